@@ -1,0 +1,87 @@
+// The virtual PC-9821 under MS-DOS that the programs run on. It answers the
+// calls of pc98/platform.h; whoever runs a program (the host) powers it on,
+// reads its display state, feeds its keyboard and hears its beeper.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "machine/display.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/timer.h"
+#include "pc98/platform.h"
+
+namespace machine {
+
+// Time of day as INT 21h 2Ch gives it.
+struct TimeOfDay {
+    uint8_t hour = 0;
+    uint8_t minute = 0;
+    uint8_t second = 0;
+    uint8_t hundredths = 0;
+};
+
+// What the machine asks of the host that runs it. Every hook may throw to
+// end the program at once (the host catches it around the program's entry).
+class Host {
+public:
+    virtual ~Host() = default;
+    // INT 21h 40h to handle 1 or 2: the console device.
+    virtual void console_write(uint16_t handle, const uint8_t* data, uint16_t count) = 0;
+    // INT DCh CL=10h AH=03h: the console cursor to a column and row.
+    virtual void console_cursor(uint8_t column, uint8_t row) = 0;
+    // The n-th key-buffer sense (INT 18h 01h, counted from 1) is about to
+    // answer: the moment to put timed keys into the buffer.
+    virtual void before_sense(uint32_t n) = 0;
+    // A waiting read (INT 18h 00h, INT 21h 07h and 01h) found the buffer
+    // empty: the host must put at least one key into it.
+    virtual void key_wanted() = 0;
+    // The beeper went on or off (INT 18h 17h/18h), at virtual time.
+    virtual void beeper_changed(bool /*on*/, uint16_t /*divisor*/, uint64_t /*virtual_ns*/) {}
+    // Time of day for INT 21h 2Ch.
+    virtual TimeOfDay time_of_day() = 0;
+};
+
+class Machine {
+public:
+    // A PC-9821 just switched on, with the default work areas, that passes
+    // every screen test.
+    void power_on();
+
+    void attach(Host* host) { host_ = host; }
+    // Trace sink, or empty for no trace. One line per INT call, port write
+    // and controller register write (not the bank register).
+    void set_trace(std::function<void(std::string_view)> sink);
+    bool tracing() const { return static_cast<bool>(trace_); }
+
+    // The platform services.
+    void int18(Regs& r);
+    void int21(Regs& r);
+    void intdc(Regs& r);
+    void port_out(uint16_t port, uint8_t value);
+    uint8_t port_in(uint16_t port);
+    uint8_t read8(uint32_t address) const;
+    void write8(uint32_t address, uint8_t value);
+    uint16_t read16(uint32_t address) const;   // little-endian, each byte mapped on its own
+    void write16(uint32_t address, uint16_t value);
+
+    Memory memory;
+    Display display;
+    Keyboard keyboard;
+    Timer timer;
+    uint32_t senses = 0;   // INT 18h 01h calls so far
+
+private:
+    void trace_line(std::string_view line);
+
+    Host* host_ = nullptr;
+    std::function<void(std::string_view)> trace_;
+};
+
+// The one machine that pc98/platform.h reaches.
+Machine& the_machine();
+
+}  // namespace machine

@@ -1,0 +1,42 @@
+// The 1 MB real-mode address space of the PC-9821 and what is mapped into
+// it: ordinary RAM (BIOS and MS-DOS work areas, text screen memory), the
+// 32 KB window at A8000h onto 512 KB of 256-colour graphics memory, and the
+// 256-colour controller's registers at E0000h.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace machine {
+
+constexpr uint32_t kAddressSpace = 1u << 20;
+constexpr uint32_t kGraphicsBankSize = 32768;
+constexpr uint32_t kGraphicsBanks = 16;
+constexpr uint32_t kGraphicsMemory = kGraphicsBankSize * kGraphicsBanks;  // 512 KB
+constexpr uint32_t kGraphicsWindow = 0xA8000;   // A800:0000h..A800:7FFFh
+constexpr uint32_t kTextMemory = 0xA0000;       // code words; attributes 2000h above
+constexpr uint32_t kTextMemorySize = 0x4000;    // A0000h..A3FFFh
+constexpr uint32_t kPegcRegisters = 0xE0000;
+constexpr uint32_t kPegcBank = kPegcRegisters + 0x0004;  // word, low 4 bits used
+
+inline uint32_t linear(uint16_t segment, uint16_t offset) {
+    return ((static_cast<uint32_t>(segment) << 4) + offset) & (kAddressSpace - 1);
+}
+
+// The 256-colour controller's memory-mapped registers that the programs set.
+struct PegcRegisters {
+    uint16_t bank = 0;      // E0004h: the bank the window shows
+    uint8_t reg_0100 = 0;   // E0100h
+    uint8_t reg_0102 = 0;   // E0102h
+    uint8_t reg_0104 = 0;   // E0104h
+    uint16_t reg_0114 = 0;  // E0114h
+    uint16_t reg_0118 = 0;  // E0118h
+};
+
+struct Memory {
+    std::array<uint8_t, kAddressSpace> ram{};        // everything not mapped elsewhere
+    std::array<uint8_t, kGraphicsMemory> gvram{};    // 16 banks in bank order
+    PegcRegisters pegc;
+};
+
+}  // namespace machine
