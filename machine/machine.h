@@ -76,6 +76,12 @@ public:
 
 private:
     void trace_line(std::string_view line);
+    void trace_int(uint8_t number, const Regs& before, const Regs& after);
+    void trace_register(uint32_t offset, uint16_t value, int digits);
+    void bios(Regs& r);
+    void dos(uint8_t function, Regs& r);
+    uint16_t wait_for_key();       // a waiting read: takes the oldest key
+    void console_write(uint16_t handle, const uint8_t* data, uint16_t count);
 
     Host* host_ = nullptr;
     std::function<void(std::string_view)> trace_;

@@ -16,8 +16,11 @@ constexpr uint32_t kGraphicsMemory = kGraphicsBankSize * kGraphicsBanks;  // 512
 constexpr uint32_t kGraphicsWindow = 0xA8000;   // A800:0000h..A800:7FFFh
 constexpr uint32_t kTextMemory = 0xA0000;       // code words; attributes 2000h above
 constexpr uint32_t kTextMemorySize = 0x4000;    // A0000h..A3FFFh
+constexpr uint32_t kTextAttributes = kTextMemory + 0x2000;
+constexpr uint32_t kTextCells = 0x2000 / 2;     // code words A0000h..A1FFFh
 constexpr uint32_t kPegcRegisters = 0xE0000;
 constexpr uint32_t kPegcBank = kPegcRegisters + 0x0004;  // word, low 4 bits used
+constexpr uint32_t kPegcSpan = 0x0120;          // E0000h..E011Fh holds every register
 
 inline uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & (kAddressSpace - 1);
