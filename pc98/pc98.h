@@ -58,6 +58,13 @@ uint16_t text_bottom_row();
 void clear_text_screen();
 void set_text_cursor(uint16_t column, uint16_t row);
 
+// put_text's inner routines. A cell address is a far address: the segment
+// in the high word, the offset in the low word.
+uint16_t text_vram_segment();
+uint32_t text_cell_address(int16_t column, int16_t row);
+uint16_t put_text_cells(const char* text, uint16_t count, uint32_t cell_address,
+                        uint16_t attribute);
+
 // ---- Keyboard ---------------------------------------------------------------
 
 constexpr uint16_t KEY_NONE = 0xFF;
