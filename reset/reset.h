@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// saved_display_mode and end_key_char, in the form the display layer gives
+// them; this program defines its own copies (reset/screen_mode.cpp).
+#include "pc98/screen_mode.h"
+
 // Result codes of this program's own screen test: the first that fails.
 // Its order and codes are not the simulation's, and there is no Graphic
 // Charger test.
@@ -13,14 +17,6 @@ constexpr uint16_t RESET_ERR_H98_NORMAL = 4;
 constexpr uint16_t RESET_ERR_HIRES = 8;
 constexpr uint16_t RESET_ERR_ONLY_8_COLORS = 1;
 constexpr uint16_t RESET_ERR_NO_256 = 2;
-
-// The mode words AX and BX that INT 18h 31h reported during the screen
-// test; both 0 until a test has passed.
-constexpr uint16_t SAVED_AX = 0;
-constexpr uint16_t SAVED_BX = 1;
-extern uint16_t saved_display_mode[2];
-// The character of a key that cleared the screen on the way back.
-extern uint8_t end_key_char;
 
 // Shift-JIS, NUL-terminated; each goes out in one DOS write.
 extern const char MSG_NO_256_SCREEN[];

@@ -2,9 +2,12 @@
 // back to 16 colours, as this program does them.
 #include "pc98/pc98.h"
 #include "pc98/platform.h"
+#include "pc98/screen_show.h"
 #include "reset/reset.h"
 
-uint16_t saved_display_mode[2] = {0, 0};
+// This program's own: the mode read during its own test, and the key
+// character that stays 0 unless a routine that no program calls sets it.
+DisplayModeWords saved_display_mode = {0x0000, 0x0000};
 uint8_t end_key_char = 0;
 
 namespace {
@@ -50,13 +53,12 @@ uint16_t enter_256_mode_for_reset() {
         }
     }
 
-    crt_bios(0x4200, 0x0000, 0xC000);  // display area: all 640x400, colour
+    set_full_display_area();
 
     Regs mode;
     mode.ax = 0x3100;  // read the display mode in force
     int18(mode);
-    saved_display_mode[SAVED_AX] = mode.ax;
-    saved_display_mode[SAVED_BX] = mode.bx;
+    saved_display_mode = {mode.ax, mode.bx};
 
     crt_bios(0x300C, static_cast<uint16_t>(0x3200u | mode.bl()), 0x0000);  // 640x480, 31 kHz
     crt_bios(0x4D00, 0x0000, 0x0101);                                      // 256 colours
@@ -82,8 +84,8 @@ uint16_t restore_display_mode(uint16_t key_data) {
     }
 
     // The mode read during the test, whatever the key.
-    const uint16_t saved_al = saved_display_mode[SAVED_AX] & 0x00FFu;
-    crt_bios(static_cast<uint16_t>(0x3000u | saved_al), saved_display_mode[SAVED_BX], 0x0000);
+    const uint16_t saved_al = saved_display_mode.ax & 0x00FFu;
+    crt_bios(static_cast<uint16_t>(0x3000u | saved_al), saved_display_mode.bx, 0x0000);
     crt_bios(0x4D00, 0x0000, 0x0000);  // 16 colours
     port_out(GDC_COMMAND_PORT, GDC_DISPLAY_ON);
     crt_bios(0x0C00, 0x0000, 0x0000);  // text display on
