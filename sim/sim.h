@@ -5,6 +5,11 @@
 
 #include <cstdint>
 
+// A 16-bit result of wider arithmetic, wrapped as the 8086 would.
+inline int16_t wrap16(int32_t value) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value)));
+}
+
 // ---- Population store ---------------------------------------------------------
 
 constexpr int16_t MAX_AGENTS = 32767;
@@ -35,6 +40,12 @@ constexpr int16_t CHART_BASE_Y = 456;
 constexpr int16_t CHART_GUIDE_Y = 416;
 constexpr uint16_t CHART_HISTORY_SIZE = 32768;
 constexpr uint16_t STATUS_LINE_SIZE = 128;
+// Bar height in pixels of a wholly infected population, per edition.
+constexpr int16_t CHART_SCALE_STRAIGHT = 480;
+constexpr int16_t CHART_SCALE_RANDOM_WALK = 800;
+constexpr uint16_t CHART_MARK_LOW = 85;    // base row, restriction 2 and up
+constexpr uint16_t CHART_MARK_HIGH = 127;  // the row under it, restriction 5 and up
+constexpr uint16_t CHART_MARK_WHITE = 255;
 
 extern int16_t peak_infected;
 extern int16_t peak_date;
@@ -46,9 +57,20 @@ extern char status_line[STATUS_LINE_SIZE];
 
 // ---- Main, dialogue and legend (both editions) -------------------------------------
 
-extern char title_text[71];
+constexpr uint16_t TITLE_LENGTH = 70;
+constexpr uint16_t TITLE_CUT = 40;        // the legend shows only this much
+constexpr uint16_t ANSWER_LINE_SIZE = 82;  // 81 characters and the NUL
+
+extern char title_text[TITLE_LENGTH + 1];
 int16_t sim_main();  // the program's main: 16-bit result, see dos_main
 void print_legend();
+
+// The dialogue, steps that sim_main takes before the start key.
+int16_t parse_answer(const char* line);  // decimal, low 16 bits
+int16_t read_answer(char* line);         // one line of standard input, converted
+void compose_title();                    // the whole 70-byte title_text
+void run_dialogue();                     // title, four questions, parameter line
+const char* screen_test_message(uint16_t code);
 
 // ---- Population store and initialisation -------------------------------------------
 
@@ -60,6 +82,10 @@ void init_agents();
 // ---- Step loop, contact test ------------------------------------------------------
 
 int16_t test_contact(int16_t i);
+int16_t is_infected(uint8_t state);  // neither uninfected nor recovered
+
+// The chart step of both editions; they differ only in the scale.
+uint16_t update_chart_scaled(uint32_t column, int16_t chart_scale);
 
 // ---- Key controls and settings display ---------------------------------------------
 

@@ -1,0 +1,78 @@
+// The straight-line edition's step loop: agents run in straight lines and
+// bounce off the walls; its chart has the scale 480.
+#include "pc98/pc98.h"
+#include "sim/sim.h"
+
+// The click for each agent infected by contact: counter #1 divisor, passes.
+constexpr uint16_t CLICK_DIVISOR = 4916;
+constexpr uint16_t CLICK_DURATION = 5;
+
+uint16_t update_chart(uint32_t column) {
+    return update_chart_scaled(column, CHART_SCALE_STRAIGHT);
+}
+
+static void update_agent(int16_t i) {
+    const int16_t x0 = agent_x[i];
+    const int16_t y0 = agent_y[i];
+    uint8_t s = agent_state[i];
+
+    // Contact on the old cell: agents below i already stand where this pass
+    // put them, agents above i where the last pass left them.
+    const int16_t r = test_contact(i);
+
+    put_field_dot(static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), 0);
+
+    int16_t y1 = wrap16(y0 + agent_dy[i]);
+    int16_t x1 = wrap16(x0 + agent_dx[i]);
+
+    // Walls: the agent stays on the wall cell and its step reverses.
+    if (x1 < 0) {
+        x1 = 0;
+        agent_dx[i] = wrap16(-agent_dx[i]);
+    }
+    if (y1 < 0) {
+        y1 = 0;
+        agent_dy[i] = wrap16(-agent_dy[i]);
+    }
+    if (x1 >= field_width) {
+        x1 = wrap16(field_width - 1);
+        agent_dx[i] = wrap16(-agent_dx[i]);
+    }
+    if (y1 >= field_height) {
+        y1 = wrap16(field_height - 1);
+        agent_dy[i] = wrap16(-agent_dy[i]);
+    }
+
+    if (s == STATE_RECOVERED) {
+        // A recovered agent never stays put, whatever the restriction says.
+        if (agent_dx[i] == 0 && agent_dy[i] == 0) pick_direction(i);
+    } else if (s == STATE_UNINFECTED) {
+        if (is_infected(static_cast<uint8_t>(r))) {
+            s = STATE_NEWLY_INFECTED;
+            if (click_on != 0) beep(CLICK_DIVISOR, CLICK_DURATION);
+            // The move of this step stands; isolation stops it from the next.
+            if (isolation_on != 0) {
+                agent_dx[i] = 0;
+                agent_dy[i] = 0;
+            }
+        }
+    } else {
+        --s;  // 2 becomes 1: recovered
+    }
+
+    agent_y[i] = y1;
+    agent_state[i] = s;
+    agent_x[i] = x1;
+    put_field_dot(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), s);
+}
+
+int16_t run_simulation() {
+    uint32_t step = 0;
+    for (;;) {
+        if (handle_controls() != 0) return 255;
+        const uint16_t ended = update_chart(step >> 1);
+        if (ended != 0) return static_cast<int16_t>(ended);
+        for (int16_t i = 0; i < population; ++i) update_agent(i);
+        ++step;
+    }
+}
