@@ -15,8 +15,8 @@ public:
     bool push(uint16_t key_data);           // false when the buffer was full
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
-    uint16_t front() const;                 // the oldest key; buffer must not be empty
-    uint16_t pop();                         // takes the oldest key; buffer must not be empty
+    uint16_t front() const;                 // the oldest key; 0 when empty
+    uint16_t pop();                         // takes the oldest key; 0 when empty
     void clear();
 
 private:

@@ -62,7 +62,7 @@ void Machine::write8(uint32_t address, uint8_t value) {
     if (reg < kPegcSpan) [[unlikely]] {
         // A byte write reaches one half of a word register.
         if (uint16_t* w = word_register(memory.pegc, reg)) {
-            *w = (reg & 1u) != 0 ? static_cast<uint16_t>((*w & 0x00FFu) | (value << 8u))
+            *w = (reg & 1u) != 0 ? static_cast<uint16_t>((*w & 0x00FFu) | (static_cast<unsigned>(value) << 8))
                                  : static_cast<uint16_t>((*w & 0xFF00u) | value);
             if (w != &memory.pegc.bank && tracing()) trace_register(reg, value, 2);
             return;
@@ -79,7 +79,7 @@ void Machine::write8(uint32_t address, uint8_t value) {
 uint16_t Machine::read16(uint32_t address) const {
     const uint8_t low = read8(address);
     const uint8_t high = read8((address + 1) & kAddressMask);
-    return static_cast<uint16_t>(low | (high << 8u));
+    return static_cast<uint16_t>(static_cast<unsigned>(low) | (static_cast<unsigned>(high) << 8));
 }
 
 void Machine::write16(uint32_t address, uint16_t value) {

@@ -29,7 +29,7 @@ void Machine::port_out(uint16_t port, uint8_t value) {
                 timer.low_byte = value;
                 timer.expect_high_byte = true;
             } else {
-                timer.counter1 = static_cast<uint16_t>(timer.low_byte | (value << 8u));
+                timer.counter1 = static_cast<uint16_t>(static_cast<unsigned>(timer.low_byte) | (static_cast<unsigned>(value) << 8));
                 timer.expect_high_byte = false;
             }
             break;
