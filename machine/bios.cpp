@@ -29,6 +29,16 @@ uint16_t Machine::wait_for_key() {
     return keyboard.pop();
 }
 
+// BH = 01h and AX = the oldest key when one waits; BH = 00h, AX as it was, when none.
+void Machine::report_key(Regs& r, bool take) {
+    if (keyboard.empty()) {
+        r.set_bh(0x00);
+        return;
+    }
+    r.set_bh(0x01);
+    r.ax = take ? keyboard.pop() : keyboard.front();
+}
+
 void Machine::bios(Regs& r) {
     switch (r.ah()) {
         case 0x00:
@@ -37,20 +47,10 @@ void Machine::bios(Regs& r) {
         case 0x01:  // key buffer sense: the key stays
             ++senses;
             if (host_ != nullptr) host_->before_sense(senses);
-            if (keyboard.empty()) {
-                r.set_bh(0x00);
-            } else {
-                r.set_bh(0x01);
-                r.ax = keyboard.front();
-            }
+            report_key(r, false);
             break;
         case 0x05:
-            if (keyboard.empty()) {
-                r.set_bh(0x00);
-            } else {
-                r.set_bh(0x01);
-                r.ax = keyboard.pop();
-            }
+            report_key(r, true);
             break;
         case 0x0C: display.text_on = true; break;
         case 0x0D: display.text_on = false; break;

@@ -81,6 +81,7 @@ private:
     void bios(Regs& r);
     void dos(uint8_t function, Regs& r);
     uint16_t wait_for_key();       // a waiting read: takes the oldest key
+    void report_key(Regs& r, bool take);
     void console_write(uint16_t handle, const uint8_t* data, uint16_t count);
 
     Host* host_ = nullptr;

@@ -14,11 +14,6 @@ constexpr uint16_t kSpace = 0x3420;
 
 class BiosTest : public fgtest::MachineTest {
 protected:
-    Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        Regs r = regs(ax, bx, cx, dx);
-        int18(r);
-        return r;
-    }
     // Key data 0101h, 0102h, ... as keys that arrive before the next sense.
     void keys_before_sense(uint32_t sense, int count) {
         for (int i = 1; i <= count; ++i) host.timed_keys.emplace(sense, static_cast<uint16_t>(0x0100 + i));
@@ -27,14 +22,14 @@ protected:
 
 TEST_F(BiosTest, KeyBufferKeepsSixteenKeysAndDropsTheSeventeenth) {
     keys_before_sense(1, 17);
-    EXPECT_EQ(call(0x0100).bh(), 0x01);
+    EXPECT_EQ(call18(0x0100).bh(), 0x01);
     EXPECT_EQ(m.keyboard.size(), 16u);
     for (uint16_t i = 1; i <= 16; ++i) {
-        const Regs r = call(0x0500);
+        const Regs r = call18(0x0500);
         EXPECT_EQ(r.bh(), 0x01);
         EXPECT_EQ(r.ax, 0x0100 + i);
     }
-    EXPECT_EQ(call(0x0500).bh(), 0x00) << "the 17th key was dropped";
+    EXPECT_EQ(call18(0x0500).bh(), 0x00) << "the 17th key was dropped";
 }
 
 TEST(Keyboard, PushRefusesAKeyWhenFullAndKeepsOrderAcrossTheRing) {
@@ -52,28 +47,28 @@ TEST(Keyboard, PushRefusesAKeyWhenFullAndKeepsOrderAcrossTheRing) {
 
 TEST_F(BiosTest, SenseCountsEveryCallAndTellsTheHostBeforeItAnswers) {
     host.timed_keys.emplace(3, kEsc);
-    Regs r = call(0x0100, 0x1234);
+    Regs r = call18(0x0100, 0x1234);
     EXPECT_EQ(r.bx, 0x0034) << "BH = 00h when empty";
     EXPECT_EQ(r.ax, 0x0100) << "AX unchanged when empty";
-    call(0x0100);
-    r = call(0x0100);
+    call18(0x0100);
+    r = call18(0x0100);
     EXPECT_EQ(host.last_sense, 3u);
     EXPECT_EQ(m.senses, 3u);
     EXPECT_EQ(r.bh(), 0x01);
     EXPECT_EQ(r.ax, kEsc);
-    r = call(0x0100);
+    r = call18(0x0100);
     EXPECT_EQ(r.ax, kEsc) << "sensing leaves the key in the buffer";
     EXPECT_EQ(m.senses, 4u);
 }
 
 TEST_F(BiosTest, TakeWithoutWaitingGivesTheOldestKeyOrNothing) {
     keys_before_sense(1, 2);
-    call(0x0100);
-    Regs r = call(0x0500);
+    call18(0x0100);
+    Regs r = call18(0x0500);
     EXPECT_EQ(r.bh(), 0x01);
     EXPECT_EQ(r.ax, 0x0101);
-    EXPECT_EQ(call(0x0500).ax, 0x0102);
-    r = call(0x0500, 0x0177);
+    EXPECT_EQ(call18(0x0500).ax, 0x0102);
+    r = call18(0x0500, 0x0177);
     EXPECT_EQ(r.bx, 0x0077);
     EXPECT_EQ(r.ax, 0x0500);
     EXPECT_EQ(host.keys_wanted, 0u) << "05h never waits";
@@ -83,27 +78,27 @@ TEST_F(BiosTest, TakeWithoutWaitingGivesTheOldestKeyOrNothing) {
 TEST_F(BiosTest, WaitAndTakeUsesABufferedKeyFirstThenAsksTheHost) {
     host.timed_keys.emplace(1, kSpace);
     host.keys = {kUp};
-    call(0x0100);
-    EXPECT_EQ(call(0x0000).ax, kSpace);
+    call18(0x0100);
+    EXPECT_EQ(call18(0x0000).ax, kSpace);
     EXPECT_EQ(host.keys_wanted, 0u);
-    EXPECT_EQ(call(0x0000).ax, kUp);
-    EXPECT_EQ(call(0x0000).ax, fgtest::kReturnKey) << "RETURN when the host has no more";
+    EXPECT_EQ(call18(0x0000).ax, kUp);
+    EXPECT_EQ(call18(0x0000).ax, fgtest::kReturnKey) << "RETURN when the host has no more";
     EXPECT_EQ(host.keys_wanted, 2u);
     EXPECT_TRUE(m.keyboard.empty());
 }
 
 TEST_F(BiosTest, ModeSetAndReadRoundTrip) {
-    Regs r = call(0x3100);
+    Regs r = call18(0x3100);
     EXPECT_EQ(r.ax, 0x0008);
     EXPECT_EQ(r.bx, 0x2100);
 
-    call(0x300C, 0x3200);
+    call18(0x300C, 0x3200);
     EXPECT_EQ(m.display.graphics_lines(), 480);
-    r = call(0x3100);
+    r = call18(0x3100);
     EXPECT_EQ(r.ax, 0x000C) << "AH of the mode word stays 0";
     EXPECT_EQ(r.bx, 0x3200);
 
-    call(0x3008, 0x2100);  // the words 31h gave set that mode again
+    call18(0x3008, 0x2100);  // the words 31h gave set that mode again
     EXPECT_EQ(m.display.mode_ax, 0x0008);
     EXPECT_EQ(m.display.mode_bx, 0x2100);
     EXPECT_EQ(m.display.graphics_lines(), 400);
@@ -146,22 +141,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(BiosTest, ColourSwitchIgnoresOtherValuesOfCh) {
-    call(0x4D00, 0, 0x0101);
-    call(0x4D00, 0, 0x0201);
+    call18(0x4D00, 0, 0x0101);
+    call18(0x4D00, 0, 0x0201);
     EXPECT_TRUE(m.display.colors_256);
 }
 
 TEST_F(BiosTest, DisplayAreaKeepsTheLastCh) {
     EXPECT_FALSE(m.display.display_area.has_value());
-    call(0x4200, 0, 0xC000);
+    call18(0x4200, 0, 0xC000);
     EXPECT_EQ(m.display.display_area, 0xC0);
-    call(0x4200, 0, 0x8000);
+    call18(0x4200, 0, 0x8000);
     EXPECT_EQ(m.display.display_area, 0x80);
 }
 
 TEST_F(BiosTest, FillGivesEveryTextCellTheCodeAndAttribute) {
     poke8(0xA400, 0x0000, 0x99);  // just past text memory
-    call(0x1600, 0, 0, 0xE541);
+    call18(0x1600, 0, 0, 0xE541);
     for (uint16_t cell = 0; cell < 4096; ++cell) {
         const auto at = static_cast<uint16_t>(cell * 2);
         ASSERT_EQ(peek16(0xA000, at), 0x0041) << "cell " << cell;
@@ -175,10 +170,10 @@ TEST_F(BiosTest, BeeperSwitchTellsTheHostWithDivisorAndVirtualTime) {
     port_out(0x3FDB, 0xCD);
     port_out(0x3FDB, 0x04);
     for (int i = 0; i < 10; ++i) port_out(0x5F, 0);
-    call(0x1700);
+    call18(0x1700);
     EXPECT_TRUE(m.timer.beeper_on);
     port_out(0x5F, 0);
-    call(0x1800);
+    call18(0x1800);
     EXPECT_FALSE(m.timer.beeper_on);
     ASSERT_EQ(host.beeps.size(), 2u);
     EXPECT_TRUE(host.beeps[0].on);
@@ -189,15 +184,15 @@ TEST_F(BiosTest, BeeperSwitchTellsTheHostWithDivisorAndVirtualTime) {
 }
 
 TEST_F(BiosTest, HighResolutionPitchIsKept) {
-    call(0x2306, 0, 0, 0x0006);
+    call18(0x2306, 0, 0, 0x0006);
     EXPECT_EQ(m.timer.hires_pitch, 6);
     EXPECT_TRUE(host.beeps.empty());
 }
 
 TEST_F(BiosTest, UnknownFunctionChangesNothing) {
     host.timed_keys.emplace(1, kEsc);
-    call(0x0100);
-    const Regs r = call(0x9912, 0x3456, 0x789A, 0xBCDE);
+    call18(0x0100);
+    const Regs r = call18(0x9912, 0x3456, 0x789A, 0xBCDE);
     EXPECT_EQ(r.ax, 0x9912);
     EXPECT_EQ(r.bx, 0x3456);
     EXPECT_EQ(r.cx, 0x789A);

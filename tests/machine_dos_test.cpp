@@ -15,11 +15,6 @@ constexpr uint16_t kUp = 0x3A00;     // no character
 
 class DosTest : public fgtest::MachineTest {
 protected:
-    Regs call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-        Regs r = regs(ax, bx, cx, dx);
-        int21(r);
-        return r;
-    }
     // Puts keys into the buffer the way the keyboard does: before a sense.
     void buffer(std::vector<uint16_t> keys) {
         const uint32_t next = m.senses + 1;
@@ -32,7 +27,7 @@ protected:
 TEST_F(DosTest, FlushThenWaitIgnoresKeysTypedBefore) {
     buffer({kA, kA});
     host.keys = {kB};
-    const Regs r = call(0x0C07);
+    const Regs r = call21(0x0C07);
     EXPECT_EQ(r.al(), 0x62);
     EXPECT_EQ(host.keys_wanted, 1u);
     EXPECT_TRUE(m.keyboard.empty());
@@ -42,13 +37,13 @@ TEST_F(DosTest, FlushThenWaitIgnoresKeysTypedBefore) {
 TEST_F(DosTest, FlushThenEchoingReadEchoes) {
     buffer({kB});
     host.keys = {kA};
-    EXPECT_EQ(call(0x0C01).al(), 0x61);
+    EXPECT_EQ(call21(0x0C01).al(), 0x61);
     EXPECT_EQ(host.out, "a");
 }
 
 TEST_F(DosTest, FlushWithAnotherFunctionOnlyEmptiesTheBuffer) {
     buffer({kA});
-    const Regs r = call(0x0C02, 0, 0, 0x0041);
+    const Regs r = call21(0x0C02, 0, 0, 0x0041);
     EXPECT_TRUE(m.keyboard.empty());
     EXPECT_EQ(r.ax, 0x0C02);
     EXPECT_EQ(host.out, "");
@@ -58,18 +53,18 @@ TEST_F(DosTest, FlushWithAnotherFunctionOnlyEmptiesTheBuffer) {
 TEST_F(DosTest, InputWithoutEchoTakesABufferedKeyOrWaits) {
     buffer({kA});
     host.keys = {kB};
-    EXPECT_EQ(call(0x0700).al(), 0x61);
+    EXPECT_EQ(call21(0x0700).al(), 0x61);
     EXPECT_EQ(host.keys_wanted, 0u);
-    EXPECT_EQ(call(0x0800).al(), 0x62);
-    EXPECT_EQ(call(0x0700).al(), 0x0D) << "RETURN when the host has none";
+    EXPECT_EQ(call21(0x0800).al(), 0x62);
+    EXPECT_EQ(call21(0x0700).al(), 0x0D) << "RETURN when the host has none";
     EXPECT_EQ(host.keys_wanted, 2u);
     EXPECT_EQ(host.out, "");
 }
 
 TEST_F(DosTest, EchoingReadWritesTheCharacterToStandardOutput) {
     host.keys = {kA, kUp};
-    EXPECT_EQ(call(0x0100).al(), 0x61);
-    EXPECT_EQ(call(0x0100).al(), 0x00);
+    EXPECT_EQ(call21(0x0100).al(), 0x61);
+    EXPECT_EQ(call21(0x0100).al(), 0x00);
     EXPECT_EQ(host.out, "a") << "a key with no character echoes nothing";
     EXPECT_EQ(host.err, "");
 }
@@ -94,14 +89,14 @@ TEST_F(DosTest, DirectConsoleInputTakesAWaitingKey) {
 }
 
 TEST_F(DosTest, DirectConsoleOutputWritesDl) {
-    call(0x0600, 0, 0, 0x0041);
+    call21(0x0600, 0, 0, 0x0041);
     EXPECT_EQ(host.out, "A");
     EXPECT_EQ(host.keys_wanted, 0u);
 }
 
 TEST_F(DosTest, TimeOfDayComesFromTheHost) {
     host.time = {13, 5, 1, 99};
-    const Regs r = call(0x2C00);
+    const Regs r = call21(0x2C00);
     EXPECT_EQ(r.ch(), 13);
     EXPECT_EQ(r.cl(), 5);
     EXPECT_EQ(r.dh(), 1);
@@ -157,7 +152,7 @@ TEST_F(DosTest, WriteFromNoBufferFailsInsteadOfReadingNothing) {
 }
 
 TEST_F(DosTest, UnknownFunctionFailsWithInvalidFunction) {
-    const Regs r = call(0x9900, 0x1111, 0x2222, 0x3333);
+    const Regs r = call21(0x9900, 0x1111, 0x2222, 0x3333);
     EXPECT_TRUE(r.cf);
     EXPECT_EQ(r.ax, 1);
     EXPECT_EQ(r.bx, 0x1111);

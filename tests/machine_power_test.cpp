@@ -18,25 +18,18 @@ protected:
         poke16(0xE000, 0x0004, 9);
         poke16(0xE000, 0x0114, 0x00FF);
         poke8(0xE000, 0x0102, 1);
-        Regs r = regs(0x300C, 0x3200);
-        int18(r);
-        r = regs(0x4D00, 0, 0x0101);
-        int18(r);
-        r = regs(0x4000);
-        int18(r);
-        r = regs(0x0D00);
-        int18(r);
-        r = regs(0x4200, 0, 0xC000);
-        int18(r);
-        r = regs(0x1700);
-        int18(r);
+        call18(0x300C, 0x3200);
+        call18(0x4D00, 0, 0x0101);
+        call18(0x4000);
+        call18(0x0D00);
+        call18(0x4200, 0, 0xC000);
+        call18(0x1700);
         port_out(0xA8, 3);
         port_out(0xAA, 0xFF);
         port_out(0x3FDB, 0x34);  // leaves counter #1 waiting for its high byte
         port_out(0x5F, 0);
         host.timed_keys.emplace(1, 0x001B);
-        r = regs(0x0100);
-        int18(r);
+        call18(0x0100);
     }
 };
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "pc98/platform.h"
 
 namespace fgtest {
 
@@ -97,6 +98,18 @@ protected:
         r.bx = bx;
         r.cx = cx;
         r.dx = dx;
+        return r;
+    }
+
+    // One call through the platform interface, returning the registers after it.
+    static Regs call18(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+        Regs r = regs(ax, bx, cx, dx);
+        int18(r);
+        return r;
+    }
+    static Regs call21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+        Regs r = regs(ax, bx, cx, dx);
+        int21(r);
         return r;
     }
 
