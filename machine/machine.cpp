@@ -8,8 +8,6 @@ namespace machine {
 
 namespace {
 
-Machine g_machine;
-
 // Word at linear address in ordinary RAM, little-endian.
 void put_word(Memory& m, uint32_t address, uint16_t value) {
     m.ram[address] = static_cast<uint8_t>(value);
@@ -18,7 +16,12 @@ void put_word(Memory& m, uint32_t address, uint16_t value) {
 
 }  // namespace
 
-Machine& the_machine() { return g_machine; }
+// Built on first use, so that no other static initialiser can reach it
+// before it exists.
+Machine& the_machine() {
+    static Machine machine;
+    return machine;
+}
 
 void Machine::power_on() {
     memory.ram.fill(0);
