@@ -115,8 +115,8 @@ class HandleWrite : public fgtest::MachineParamTest<WriteCase> {};
 
 TEST_P(HandleWrite, ReachesTheConsoleOnlyThroughHandlesOneAndTwo) {
     const WriteCase c = GetParam();
-    const char text[] = "ab\r\n\x82\xa0";
-    Regs r = regs(0x4000, c.handle, 6);
+    const char text[] = "a\0b\r\n\x82\xa0";  // bytes by count: a NUL is written too
+    Regs r = regs(0x4000, c.handle, 7);
     r.ds_dx = text;
     r.cf = !c.cf;
     int21(r);
@@ -127,8 +127,8 @@ TEST_P(HandleWrite, ReachesTheConsoleOnlyThroughHandlesOneAndTwo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Handles, HandleWrite,
-                         ::testing::Values(WriteCase{1, false, 6, "ab\r\n\x82\xa0", ""},
-                                           WriteCase{2, false, 6, "", "ab\r\n\x82\xa0"},
+                         ::testing::Values(WriteCase{1, false, 7, std::string("a\0b\r\n\x82\xa0", 7), ""},
+                                           WriteCase{2, false, 7, "", std::string("a\0b\r\n\x82\xa0", 7)},
                                            WriteCase{5, true, 6, "", ""},
                                            WriteCase{0, true, 6, "", ""},
                                            WriteCase{0x0102, true, 6, "", ""}));

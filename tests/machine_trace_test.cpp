@@ -46,6 +46,13 @@ TEST_F(TraceTest, ZeroFlagShowsInTheLine) {
     EXPECT_EQ(trace, (Lines{"int 21 ax=0600 bx=0000 cx=0000 dx=00ff -> ax=0600 bx=0000 cx=0000 dx=00ff cf=0 zf=1"}));
 }
 
+TEST_F(TraceTest, FlushAndWaitIsOneCall) {
+    host.keys = {0x1E61};
+    Regs r = regs(0x0C07);
+    int21(r);
+    EXPECT_EQ(trace, (Lines{"int 21 ax=0c07 bx=0000 cx=0000 dx=0000 -> ax=0c61 bx=0000 cx=0000 dx=0000 cf=0 zf=0"}));
+}
+
 TEST_F(TraceTest, OneLinePerPortWrite) {
     port_out(0xA2, 0x0D);
     port_out(0x3FDB, 0xCD);
