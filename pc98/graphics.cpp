@@ -19,9 +19,10 @@ uint32_t linear_offset(uint16_t x, uint16_t y) {
 }
 
 // Selects the bank of a linear offset (wrapping past bank 15) and gives the
-// window offset. No bank is remembered between accesses.
+// window offset. No bank is remembered between accesses. The quotient is at
+// most 1,281, so it fits the 16-bit argument before the bank is masked.
 uint16_t select_pixel(uint32_t linear) {
-    select_vram_bank(static_cast<uint16_t>((linear / VRAM_BANK_SIZE) & 0x0Fu));
+    select_vram_bank(static_cast<uint16_t>(linear / VRAM_BANK_SIZE));
     return static_cast<uint16_t>(linear % VRAM_BANK_SIZE);
 }
 
