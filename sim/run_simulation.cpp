@@ -11,7 +11,7 @@ uint16_t update_chart(uint32_t column) {
     return update_chart_scaled(column, CHART_SCALE_STRAIGHT);
 }
 
-static void update_agent(int16_t i) {
+void update_straight_agent(int16_t i) {
     const int16_t x0 = agent_x[i];
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];
@@ -72,7 +72,7 @@ int16_t run_simulation() {
         if (handle_controls() != 0) return 255;
         const uint16_t ended = update_chart(step >> 1);
         if (ended != 0) return static_cast<int16_t>(ended);
-        for (int16_t i = 0; i < population; ++i) update_agent(i);
+        for (int16_t i = 0; i < population; ++i) update_straight_agent(i);
         ++step;
     }
 }

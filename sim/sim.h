@@ -121,6 +121,7 @@ int16_t first_pass_visits(int16_t i);
 
 // Straight-line edition.
 int16_t run_simulation();
+void update_straight_agent(int16_t i);  // one agent's part of a pass
 uint16_t update_chart(uint32_t column);
 
 // Random-walk edition.
