@@ -1,6 +1,7 @@
-// The mode module's own state, visible for tests. The screen check and
-// reset program keeps variables of these names itself and so must not link
-// screen_mode.cpp.
+// The state of the 256-colour screen mode, and the switch and the return
+// that every program with that screen shares. Each program defines its own
+// saved_display_mode and end_key_char (the simulation's are in
+// screen_mode.cpp, which the screen check and reset program must not link).
 #pragma once
 
 #include <cstdint>
@@ -15,3 +16,12 @@ struct DisplayModeWords {
 extern DisplayModeWords saved_display_mode;
 // The character of a final key that cleared the screen; 0 until then.
 extern uint8_t end_key_char;
+
+// After the machine test has passed: the whole 640x400 display area, the
+// mode in force saved in saved_display_mode, 640x480 with 256 colours,
+// graphics and text display on, and the controller's one-byte-per-pixel
+// layout. Returns 0.
+uint16_t switch_to_256_color_screen();
+// The mode of saved_display_mode again, with 16 colours and graphics and
+// text display on. Returns end_key_char, zero-extended.
+uint16_t restore_saved_display_mode();
