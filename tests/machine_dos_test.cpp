@@ -1,5 +1,6 @@
 // INT 21h (console reads, time of day, handle writes) and INT DCh.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,6 +112,8 @@ struct WriteCase {
     std::string err;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << "handle " << c.handle; }
+
 class HandleWrite : public fgtest::MachineParamTest<WriteCase> {};
 
 TEST_P(HandleWrite, ReachesTheConsoleOnlyThroughHandlesOneAndTwo) {
@@ -164,6 +167,10 @@ struct CursorCase {
     uint16_t dx;
     bool moves;
 };
+
+void PrintTo(const CursorCase& c, std::ostream* os) {
+    *os << std::hex << "ax " << c.ax << " cx " << c.cx;
+}
 
 class ConsoleCursor : public fgtest::MachineParamTest<CursorCase> {};
 

@@ -1,6 +1,7 @@
 // The memory map seen through peek/poke: the graphics window and its bank
 // register, the 256-colour controller's registers, wrap-around at 1 MB.
 #include <cstdint>
+#include <ostream>
 
 #include "pc98/platform.h"
 #include "tests/test_machine.h"
@@ -19,6 +20,8 @@ struct LinearCase {
     uint16_t offset;
     uint32_t linear;
 };
+
+void PrintTo(const LinearCase& c, std::ostream* os) { *os << std::hex << c.segment << ":" << c.offset; }
 
 class LinearAddress : public fgtest::MachineParamTest<LinearCase> {};
 
@@ -43,6 +46,10 @@ struct WindowCase {
     uint16_t offset;
     uint32_t gvram_index;
 };
+
+void PrintTo(const WindowCase& c, std::ostream* os) {
+    *os << "bank " << std::hex << c.bank_written << " offset " << c.offset;
+}
 
 class GraphicsWindow : public fgtest::MachineParamTest<WindowCase> {};
 
@@ -131,6 +138,8 @@ struct RegisterCase {
     uint16_t machine::PegcRegisters::*word_field;
     uint8_t machine::PegcRegisters::*byte_field;
 };
+
+void PrintTo(const RegisterCase& c, std::ostream* os) { *os << (c.word ? "word " : "byte ") << std::hex << c.offset; }
 
 class ControllerRegister : public fgtest::MachineParamTest<RegisterCase> {};
 

@@ -1,6 +1,7 @@
 // I/O ports: the palette, the graphics display controller's command port,
 // counter #1 of the 8253 and the wait port.
 #include <cstdint>
+#include <ostream>
 #include <initializer_list>
 
 #include "pc98/platform.h"
@@ -39,6 +40,10 @@ struct GdcCase {
     uint8_t command;
     bool after;
 };
+
+void PrintTo(const GdcCase& c, std::ostream* os) {
+    *os << (c.before ? "on" : "off") << " command " << std::hex << unsigned{c.command};
+}
 
 class GdcCommand : public fgtest::MachineParamTest<GdcCase> {};
 

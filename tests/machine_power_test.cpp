@@ -1,6 +1,7 @@
 // power_on(): the state of a PC-9821 just switched on, and a machine with
 // no host attached.
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ struct ByteCase {
     uint16_t offset;
     uint8_t value;
 };
+
+void PrintTo(const ByteCase& c, std::ostream* os) { *os << std::hex << c.segment << ":" << c.offset; }
 
 class PowerOnByte : public fgtest::MachineParamTest<ByteCase> {};
 
