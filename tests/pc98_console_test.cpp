@@ -40,6 +40,13 @@ TEST_F(ConsoleTest, TextGoesOutWholeInOneWrite) {
     EXPECT_EQ(host.err, "\x81\x7E\x81\x5B.\r\n");
 }
 
+TEST_F(ConsoleTest, TextLongerThanACountIsCutAt65535Bytes) {
+    const std::string text(70000, 'x');
+    EXPECT_EQ(write_err_text(text.c_str()), -1) << "65,535 bytes written, read as a word";
+    EXPECT_EQ(last_dos_error, 0);
+    EXPECT_EQ(host.err.size(), 65535u);
+}
+
 TEST_F(ConsoleTest, WriteErrCharWritesTheLowByteOnly) {
     start_trace();
     EXPECT_EQ(write_err_char(0x0141), 1);
