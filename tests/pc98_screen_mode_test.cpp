@@ -16,10 +16,12 @@ using Trace = std::vector<std::string>;
 
 constexpr uint32_t kBank9 = 9 * 32768;
 
-class ScreenModeTest : public fgtest::MachineTest {
+// Every test starts as a program does: nothing saved, no key stored.
+template <class Base>
+class ModeFixture : public Base {
 protected:
     void SetUp() override {
-        fgtest::MachineTest::SetUp();
+        Base::SetUp();
         saved_display_mode = {0x0000, 0x0000};
         end_key_char = 0;
     }
@@ -27,18 +29,21 @@ protected:
     // A picture in the first and the last cleared bank, and in bank 10,
     // which no clear reaches.
     void draw_marks() {
-        m.memory.gvram[0] = 0x11;
-        m.memory.gvram[kBank9 + 12287] = 0x22;
-        m.memory.gvram[10 * 32768] = 0x33;
+        this->m.memory.gvram[0] = 0x11;
+        this->m.memory.gvram[kBank9 + 12287] = 0x22;
+        this->m.memory.gvram[10 * 32768] = 0x33;
     }
     bool marks_cleared() const {
-        return m.memory.gvram[0] == 0 && m.memory.gvram[kBank9 + 12287] == 0 &&
-               m.memory.gvram[10 * 32768] == 0x33;
+        const auto& g = this->m.memory.gvram;
+        return g[0] == 0 && g[kBank9 + 12287] == 0 && g[10 * 32768] == 0x33;
     }
     bool marks_kept() const {
-        return m.memory.gvram[0] == 0x11 && m.memory.gvram[kBank9 + 12287] == 0x22;
+        const auto& g = this->m.memory.gvram;
+        return g[0] == 0x11 && g[kBank9 + 12287] == 0x22 && g[10 * 32768] == 0x33;
     }
 };
+
+using ScreenModeTest = ModeFixture<fgtest::MachineTest>;
 
 // ---- the machine test ------------------------------------------------------
 
@@ -51,13 +56,7 @@ struct RefusedMachine {
     uint16_t code;
 };
 
-class RefusedMachineTest : public fgtest::MachineParamTest<RefusedMachine> {
-protected:
-    void SetUp() override {
-        fgtest::MachineParamTest<RefusedMachine>::SetUp();
-        saved_display_mode = {0x0000, 0x0000};
-    }
-};
+class RefusedMachineTest : public ModeFixture<fgtest::MachineParamTest<RefusedMachine>> {};
 
 TEST_P(RefusedMachineTest, FirstFailingFlagWinsAndNothingIsTouched) {
     const RefusedMachine& c = GetParam();
@@ -139,15 +138,12 @@ struct FinalKey {
     uint8_t end_key_char;
 };
 
-class FinalKeyTest : public fgtest::MachineParamTest<FinalKey> {
+class FinalKeyTest : public ModeFixture<fgtest::MachineParamTest<FinalKey>> {
 protected:
     void SetUp() override {
-        fgtest::MachineParamTest<FinalKey>::SetUp();
-        saved_display_mode = {0x0000, 0x0000};
-        end_key_char = 0;
+        ModeFixture::SetUp();
         ASSERT_EQ(enter_256_color_mode(), 0);
-        m.memory.gvram[0] = 0x11;
-        m.memory.gvram[kBank9 + 12287] = 0x22;
+        draw_marks();
     }
 };
 
@@ -163,9 +159,7 @@ TEST_P(FinalKeyTest, ResultClearAndRestore) {
     start_trace();
     EXPECT_EQ(leave_256_color_mode(c.key_data), c.result);
     EXPECT_EQ(end_key_char, c.end_key_char);
-    const bool cleared = m.memory.gvram[0] == 0 && m.memory.gvram[kBank9 + 12287] == 0;
-    const bool kept = m.memory.gvram[0] == 0x11 && m.memory.gvram[kBank9 + 12287] == 0x22;
-    EXPECT_TRUE(c.clears ? cleared : kept);
+    EXPECT_TRUE(c.clears ? marks_cleared() : marks_kept());
     if (c.restores) {
         EXPECT_EQ(trace, kRestoreTrace);
         EXPECT_EQ(m.display.mode_ax, 0x0008);
