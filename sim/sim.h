@@ -126,4 +126,5 @@ uint16_t update_chart(uint32_t column);
 
 // Random-walk edition.
 int16_t run_simulation_random_walk();
+void update_random_walk_agent(int16_t i);  // one agent's part of a pass
 uint16_t update_chart_random_walk(uint32_t column);
