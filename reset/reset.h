@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-// saved_display_mode and end_key_char, in the form the display layer gives
-// them; this program defines its own copies (reset/screen_mode.cpp).
+// saved_display_mode and end_key_char, and the switch and return that work
+// on them; this program defines its own copies (reset/screen_mode.cpp).
 #include "pc98/screen_mode.h"
 
 // Result codes of this program's own screen test: the first that fails.

@@ -1,12 +1,13 @@
-// The screen test, the switch into 640x480 with 256 colours, and the way
-// back to 16 colours, as this program does them.
+// This program's own screen test, and its way back to 16 colours. The
+// switch itself and the return to the saved mode are the display layer's,
+// working on this program's own mode data.
 #include "pc98/pc98.h"
 #include "pc98/platform.h"
-#include "pc98/screen_show.h"
+#include "pc98/screen_mode.h"
 #include "reset/reset.h"
 
-// This program's own: the mode read during its own test, and the key
-// character that stays 0 unless a routine that no program calls sets it.
+// The mode read during this program's own test, and the key character that
+// stays 0 unless a routine that no program calls sets it.
 DisplayModeWords saved_display_mode = {0x0000, 0x0000};
 uint8_t end_key_char = 0;
 
@@ -29,18 +30,8 @@ constexpr ScreenTest RESET_SCREEN_TESTS[] = {
     {0x045C, 0x40, 0x00, RESET_ERR_NO_256},         // no 640x480 256-colour screen
 };
 
-constexpr uint16_t GDC_COMMAND_PORT = 0xA2;  // graphics display controller
-constexpr uint8_t GDC_DISPLAY_ON = 0x0D;
 constexpr uint8_t HOME_SCAN_CODE = 0x3E;
 constexpr uint8_t GREATER_THAN_CHAR = 0x3E;
-
-void crt_bios(uint16_t ax, uint16_t bx, uint16_t cx) {
-    Regs r;
-    r.ax = ax;
-    r.bx = bx;
-    r.cx = cx;
-    int18(r);
-}
 
 }  // namespace
 
@@ -52,27 +43,7 @@ uint16_t enter_256_mode_for_reset() {
             return test.code;
         }
     }
-
-    set_full_display_area();
-
-    Regs mode;
-    mode.ax = 0x3100;  // read the display mode in force
-    int18(mode);
-    saved_display_mode = {mode.ax, mode.bx};
-
-    crt_bios(0x300C, static_cast<uint16_t>(0x3200u | mode.bl()), 0x0000);  // 640x480, 31 kHz
-    crt_bios(0x4D00, 0x0000, 0x0101);                                      // 256 colours
-    port_out(GDC_COMMAND_PORT, GDC_DISPLAY_ON);
-    crt_bios(0x0C00, 0x0000, 0x0000);  // text display on
-
-    // The 256-colour controller: one byte per pixel, rows of 640 bytes,
-    // seen through the 32 KB window.
-    poke8(PEGC_REGISTER_SEGMENT, 0x0100, 0x00);
-    poke8(PEGC_REGISTER_SEGMENT, 0x0102, 0x01);
-    poke8(PEGC_REGISTER_SEGMENT, 0x0104, 0x00);
-    poke16(PEGC_REGISTER_SEGMENT, 0x0118, 0x0000);
-    poke16(PEGC_REGISTER_SEGMENT, 0x0114, 0x00FF);
-    return 0;
+    return switch_to_256_color_screen();
 }
 
 uint16_t restore_display_mode(uint16_t key_data) {
@@ -82,14 +53,8 @@ uint16_t restore_display_mode(uint16_t key_data) {
         end_key_char = character;
         clear_vram_256();
     }
-
-    // The mode read during the test, whatever the key.
-    const uint16_t saved_al = saved_display_mode.ax & 0x00FFu;
-    crt_bios(static_cast<uint16_t>(0x3000u | saved_al), saved_display_mode.bx, 0x0000);
-    crt_bios(0x4D00, 0x0000, 0x0000);  // 16 colours
-    port_out(GDC_COMMAND_PORT, GDC_DISPLAY_ON);
-    crt_bios(0x0C00, 0x0000, 0x0000);  // text display on
-    return end_key_char;
+    // Whatever the key: there is no way to leave the 256-colour screen on.
+    return restore_saved_display_mode();
 }
 
 uint16_t wait_key_and_restore() {
