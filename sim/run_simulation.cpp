@@ -2,10 +2,7 @@
 // bounce off the walls; its chart has the scale 480.
 #include "pc98/pc98.h"
 #include "sim/sim.h"
-
-// The click for each agent infected by contact: counter #1 divisor, passes.
-constexpr uint16_t CLICK_DIVISOR = 4916;
-constexpr uint16_t CLICK_DURATION = 5;
+#include "sim/step_loop.h"
 
 uint16_t update_chart(uint32_t column) {
     return update_chart_scaled(column, CHART_SCALE_STRAIGHT);
@@ -60,19 +57,7 @@ void update_straight_agent(int16_t i) {
         --s;  // 2 becomes 1: recovered
     }
 
-    agent_y[i] = y1;
-    agent_state[i] = s;
-    agent_x[i] = x1;
-    put_field_dot(static_cast<uint16_t>(x1), static_cast<uint16_t>(y1), s);
+    settle_agent(i, x1, y1, s);
 }
 
-int16_t run_simulation() {
-    uint32_t step = 0;
-    for (;;) {
-        if (handle_controls() != 0) return 255;
-        const uint16_t ended = update_chart(step >> 1);
-        if (ended != 0) return static_cast<int16_t>(ended);
-        for (int16_t i = 0; i < population; ++i) update_straight_agent(i);
-        ++step;
-    }
-}
+int16_t run_simulation() { return run_step_loop(update_chart, update_straight_agent); }

@@ -3,12 +3,11 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "sim/sim.h"
+#include "tests/sim_capture.h"
 
 namespace {
 
@@ -41,26 +40,7 @@ const std::string kAskClick = sjis("感染発生時にクリック音を鳴ら�
 // Runs the dialogue with `input` on standard input; returns what it wrote to
 // standard error.
 std::string run_with_input(const std::string& input) {
-    FILE* in = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), in);
-    std::rewind(in);
-    char* captured = nullptr;
-    size_t captured_size = 0;
-    FILE* err = open_memstream(&captured, &captured_size);
-
-    FILE* const saved_in = stdin;
-    FILE* const saved_err = stderr;
-    stdin = in;
-    stderr = err;
-    run_dialogue();
-    stdin = saved_in;
-    stderr = saved_err;
-
-    std::fclose(err);
-    std::fclose(in);
-    std::string text(captured, captured_size);
-    std::free(captured);
-    return text;
+    return fgtest::with_console(input, [] { run_dialogue(); });
 }
 
 std::string parameter_line() {
