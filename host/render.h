@@ -19,6 +19,9 @@ struct Picture {
 // Loads the glyphs once (unifont_jp.hex); returns false with no font, in
 // which case text cells are drawn as nothing.
 bool load_font();
+// The same from another file (tests, or a font kept elsewhere). A later call
+// replaces the glyphs; a file that cannot be read leaves no font.
+bool load_font_file(const char* path);
 
 void render_display(const machine::Machine& m, Picture& out);
 

@@ -1,0 +1,18 @@
+// --dump DIR: the raw state at exit. gvram.bin (the 16 banks in bank
+// order), palette.bin (red, green, blue of entries 0..255), tvram.bin
+// (A0000h..A3FFFh) and display.txt (name=value lines).
+#pragma once
+
+#include <string>
+
+#include "machine/machine.h"
+
+namespace host {
+
+// The text of display.txt.
+std::string display_text(const machine::Machine& m);
+
+// Creates dir when needed. Returns an error message, empty on success.
+std::string write_dump(const machine::Machine& m, const std::string& dir);
+
+}  // namespace host

@@ -1,0 +1,300 @@
+#include "host/host.h"
+
+#include <sys/time.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/console.h"
+#include "host/dump.h"
+#include "host/frontend.h"
+#include "host/keyscript.h"
+#include "host/options.h"
+#include "host/screenshot.h"
+#include "host/state_file.h"
+#include "machine/machine.h"
+
+#if FEVERGRID_HAVE_WINDOW
+#include "host/window.h"
+#endif
+
+namespace host {
+
+namespace {
+
+constexpr uint16_t kEsc = 0x001B;
+constexpr uint16_t kReturn = 0x1C0D;
+constexpr int kUsageStatus = 2;
+
+// Nobody watches: every hook does nothing.
+class HeadlessFrontend final : public Frontend {};
+
+machine::TimeOfDay local_time() {
+    timeval tv{};
+    gettimeofday(&tv, nullptr);
+    std::tm tm{};
+    time_t seconds = tv.tv_sec;
+    localtime_r(&seconds, &tm);
+    return machine::TimeOfDay{static_cast<uint8_t>(tm.tm_hour), static_cast<uint8_t>(tm.tm_min),
+                              static_cast<uint8_t>(tm.tm_sec), static_cast<uint8_t>(tv.tv_usec / 10000)};
+}
+
+std::string read_whole_file(const std::string& path, std::string& content) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return std::strerror(errno);
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return failed ? "read error (is it a regular file?)" : "";
+}
+
+// The machine's hooks during one run: the console device, the key script,
+// the ESC of --max-polls, the clock, and the front end.
+class RunHost final : public machine::Host {
+public:
+    RunHost(machine::Machine& m, Frontend& frontend, Console& console, KeyFeeder& keys,
+            std::optional<uint32_t> max_polls, std::optional<machine::TimeOfDay> clock)
+        : m_(m), frontend_(frontend), console_(console), keys_(keys), max_polls_(max_polls), clock_(clock) {}
+
+    void set_streams(ConsoleStreams* streams) { streams_ = streams; }
+
+    void console_write(uint16_t /*handle*/, const uint8_t* data, uint16_t count) override {
+        stop_if_asked();
+        write(data, count);
+    }
+    // Both stdio's stderr and the DOS writes come here, in call order.
+    void write(const uint8_t* data, std::size_t count) {
+        console_.write(data, count);
+        in_frontend([&] { frontend_.console_written(); });
+    }
+    void console_cursor(uint8_t column, uint8_t row) override {
+        stop_if_asked();
+        console_.set_cursor(column, row);
+    }
+    void before_sense(uint32_t n) override {
+        stop_if_asked();
+        in_frontend([&] { frontend_.on_sense(m_, n); });
+        keys_.before_sense(n, [&](uint16_t key) { m_.keyboard.push(key); });
+        if (max_polls_ && n > *max_polls_) {
+            m_.keyboard.clear();
+            m_.keyboard.push(kEsc);
+        }
+    }
+    void key_wanted() override {
+        stop_if_asked();
+        uint16_t key = 0;
+        if (keys_.next_untimed(key)) {
+            m_.keyboard.push(key);
+            return;
+        }
+        bool given = false;
+        in_frontend([&] { given = frontend_.wait_key(m_); });
+        if (!given || m_.keyboard.empty()) m_.keyboard.push(kReturn);
+    }
+    void beeper_changed(bool on, uint16_t divisor, uint64_t virtual_ns) override {
+        in_frontend([&] { frontend_.beeper_changed(on, divisor, virtual_ns); });
+    }
+    machine::TimeOfDay time_of_day() override { return clock_ ? *clock_ : local_time(); }
+
+    // One console input line: the front end's when it takes the dialogue,
+    // else the host's standard input, echoed on the text screen as DOS does.
+    bool read_line(std::string& line) {
+        bool eof = false;
+        bool taken = false;
+        in_frontend([&] { taken = frontend_.read_line(m_, line, eof); });
+        if (taken) return !eof;
+        line.clear();
+        FILE* in = streams_ != nullptr ? streams_->real_stdin() : stdin;
+        bool any = false;
+        int c;
+        while ((c = std::fgetc(in)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line += static_cast<char>(c);
+        }
+        if (!any) return false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        console_.echo(line + "\r\n");
+        in_frontend([&] { frontend_.console_written(); });
+        return true;
+    }
+
+private:
+    void stop_if_asked() {
+        if (streams_ != nullptr) streams_->rethrow_pending();
+    }
+    template <typename F>
+    void in_frontend(F f) {
+        if (streams_ == nullptr) {
+            f();
+            return;
+        }
+        struct Bypass {
+            ConsoleStreams& s;
+            explicit Bypass(ConsoleStreams& streams) : s(streams) { s.begin_bypass(); }
+            ~Bypass() { s.end_bypass(); }
+        } bypass(*streams_);
+        f();
+    }
+
+    machine::Machine& m_;
+    Frontend& frontend_;
+    Console& console_;
+    KeyFeeder& keys_;
+    std::optional<uint32_t> max_polls_;
+    std::optional<machine::TimeOfDay> clock_;
+    ConsoleStreams* streams_ = nullptr;
+};
+
+// Everything checked before any program code runs; false after the message.
+bool prepare(const Options& options, const char* program_name, KeyScript& script, machine::Machine& m,
+             FILE*& trace) {
+    if (!options.keys_file.empty()) {
+        std::string text;
+        std::string error = read_whole_file(options.keys_file, text);
+        if (error.empty()) error = parse_key_script(text, script);
+        if (!error.empty()) {
+            std::fprintf(stderr, "%s: key script %s: %s\n", program_name, options.keys_file.c_str(), error.c_str());
+            return false;
+        }
+    }
+    m.attach(nullptr);
+    m.set_trace({});
+    m.power_on();
+    if (!options.state_file.empty()) {
+        std::string error;
+        if (load_state_file(options.state_file, m, error) == StateLoad::refused) {
+            std::fprintf(stderr, "%s: %s (the file is left as it is)\n", program_name, error.c_str());
+            return false;
+        }
+    }
+    // After the state, so that a byte the command line names is the one
+    // the program finds.
+    for (const Poke& p : options.pokes) m.write8(machine::linear(p.segment, p.offset), p.value);
+    if (!options.trace_file.empty()) {
+        trace = std::fopen(options.trace_file.c_str(), "w");
+        if (trace == nullptr) {
+            std::fprintf(stderr, "%s: cannot write trace %s: %s\n", program_name, options.trace_file.c_str(),
+                         std::strerror(errno));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The files asked for at exit; false when one could not be written.
+bool write_outputs(const Options& options, const char* program_name, const machine::Machine& m) {
+    bool ok = true;
+    auto report = [&](const std::string& error) {
+        if (error.empty()) return;
+        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        ok = false;
+    };
+    if (!options.dump_dir.empty()) report(write_dump(m, options.dump_dir));
+    if (!options.screenshot_file.empty()) report(write_screenshot(m, options.screenshot_file));
+    if (!options.state_file.empty()) report(save_state_file(options.state_file, m));
+    return ok;
+}
+
+}  // namespace
+
+int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
+    std::vector<std::string_view> args;
+    for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+    Options options;
+    std::string error = parse_options(args, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        return kUsageStatus;
+    }
+    if (options.help) {
+        std::fputs(usage(program_name).c_str(), stdout);
+        return 0;
+    }
+
+    machine::Machine& m = machine::the_machine();
+    KeyScript script;
+    FILE* trace = nullptr;
+    if (!prepare(options, program_name, script, m, trace)) return kUsageStatus;
+    KeyFeeder keys(std::move(script));
+
+    std::unique_ptr<Frontend> frontend;
+#if FEVERGRID_HAVE_WINDOW
+    if (!options.headless) frontend = open_window(options, program_name);
+#endif
+    bool headless = frontend == nullptr;
+    if (headless) frontend = std::make_unique<HeadlessFrontend>();
+    std::optional<uint32_t> max_polls = options.max_polls;
+    if (!max_polls && headless) max_polls = kHeadlessMaxPolls;
+
+    FILE* real_stderr = stderr;
+    Console console(m, [real_stderr](std::string_view utf8) {
+        std::fwrite(utf8.data(), 1, utf8.size(), real_stderr);
+        std::fflush(real_stderr);
+    });
+    RunHost run_host(m, *frontend, console, keys, max_polls, options.clock);
+    m.attach(&run_host);
+    if (trace != nullptr) {
+        m.set_trace([trace](std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), trace);
+            std::fputc('\n', trace);
+        });
+    }
+
+    // The program's arguments: its name, then what follows the options.
+    std::string name(program_name);
+    std::vector<char*> program_argv{name.data()};
+    for (std::size_t i = options.first_program_arg; i < args.size(); ++i) program_argv.push_back(argv[i + 1]);
+    program_argv.push_back(nullptr);
+
+    int status = 0;
+    std::optional<ProgramStopped> stopped;
+    try {
+        frontend->start(m);
+        ConsoleStreams streams(
+            console, [&](const uint8_t* data, std::size_t count) { run_host.write(data, count); },
+            [&](std::string& line) { return run_host.read_line(line); });
+        if (!streams.ok()) {
+            throw ProgramStopped{kUsageStatus, "cannot set up the console device"};
+        }
+        run_host.set_streams(&streams);
+        struct Detach {
+            RunHost& h;
+            ~Detach() { h.set_streams(nullptr); }
+        } detach{run_host};
+        int result = entry(static_cast<int>(program_argv.size() - 1), program_argv.data());
+        streams.rethrow_pending();
+        status = result & 0xFF;
+    } catch (const ProgramStopped& s) {
+        stopped = s;
+    }
+    if (stopped) {
+        std::fprintf(stderr, "%s: %s\n", program_name, stopped->message.c_str());
+        status = stopped->status;
+    }
+    try {
+        frontend->finish(m);
+    } catch (const ProgramStopped&) {
+        // Already on the way out.
+    }
+    std::fflush(stdout);
+    m.set_trace({});
+    m.attach(nullptr);
+    if (trace != nullptr && std::fclose(trace) != 0) {
+        std::fprintf(stderr, "%s: cannot write trace %s\n", program_name, options.trace_file.c_str());
+        status = kUsageStatus;
+    }
+    if (!write_outputs(options, program_name, m)) status = kUsageStatus;
+    return status;
+}
+
+}  // namespace host

@@ -1,0 +1,256 @@
+// The machine's command line, through whole runs of the test-only program
+// fg_probe: each option's effect, and the errors that stop a run before
+// any program code runs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tests/host_png.h"
+#include "tests/run_program.h"
+
+namespace {
+
+std::string utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = std::filesystem::path(::testing::TempDir()) /
+              ("fg_cli_" + std::to_string(getpid()) + "_" + info->name());
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    std::string write(const std::string& name, const std::string& text) const {
+        std::ofstream(file(name), std::ios::binary) << text;
+        return file(name);
+    }
+    static std::string read(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    static fgtest::RunResult probe(const std::vector<std::string>& args, const std::string& input = {}) {
+        return fgtest::run_program("tests/fg_probe", args, input);
+    }
+    // Code word of a text cell in a dump's tvram.bin.
+    static uint16_t cell(const std::string& tvram, unsigned column, unsigned row) {
+        std::size_t i = (row * 80 + column) * 2;
+        return static_cast<uint16_t>(static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8));
+    }
+
+    std::filesystem::path dir;
+};
+
+TEST_F(Cli, TheProgramGetsItsNameAndTheArgumentsAfterTheOptions) {
+    auto r = probe({"--clock", "01:02:03", "args", "x", "--y"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "argc=4\nargv[0]=fg_probe\nargv[1]=args\nargv[2]=x\nargv[3]=--y\n");
+}
+
+TEST_F(Cli, TheExitStatusIsTheLowByteOfTheResult) {
+    EXPECT_EQ(probe({"status:300"}).status, 44);
+    EXPECT_EQ(probe({"status:255"}).status, 255);
+}
+
+TEST_F(Cli, ConsoleKeepsCallOrderBetweenStdioAndDosWrites) {
+    auto r = probe({"--dump", file("d"), "text"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, utf8(u8"一二三四\r\n"));
+    std::string tvram = read(file("d/tvram.bin"));
+    ASSERT_EQ(tvram.size(), 16384u);
+    std::vector<uint16_t> cells;
+    for (unsigned c = 0; c < 8; ++c) cells.push_back(cell(tvram, c, 0));
+    EXPECT_EQ(cells, (std::vector<uint16_t>{0x6C10, 0xEC10, 0x7326, 0xF326, 0x301B, 0xB01B, 0x4D1B, 0xCD1B}));
+}
+
+TEST_F(Cli, ACharacterSplitBetweenTwoWritesReachesTheHostWhole) {
+    auto r = probe({"--dump", file("d"), "split", "dos:!"});
+    EXPECT_EQ(r.err, utf8(u8"漢!"));
+    std::string tvram = read(file("d/tvram.bin"));
+    EXPECT_EQ(cell(tvram, 0, 0), 0x4114);
+    EXPECT_EQ(cell(tvram, 1, 0), 0xC114);
+    EXPECT_EQ(cell(tvram, 2, 0), '!');
+}
+
+TEST_F(Cli, StandardInputLinesAreReadAndEchoedOnTheTextScreen) {
+    auto r = probe({"--dump", file("d"), "err:A==>", "line", "line", "line"}, "hello\r\nworld");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "line=[hello]\nline=[world]\nline=EOF\n");
+    EXPECT_EQ(r.err, "A==>");  // the echo is for the screen only
+    std::string tvram = read(file("d/tvram.bin"));
+    std::string row0, row1;
+    for (unsigned c = 0; c < 9; ++c) row0 += static_cast<char>(cell(tvram, c, 0));
+    for (unsigned c = 0; c < 5; ++c) row1 += static_cast<char>(cell(tvram, c, 1));
+    EXPECT_EQ(row0, "A==>hello");
+    EXPECT_EQ(row1, "world");
+}
+
+TEST_F(Cli, ConsoleCursorAndClearScreen) {
+    auto r = probe({"--dump", file("d"), "err:xxxx", "cursor:5:3", "dos:C", "err:\r\nyy", "cls", "err:Z"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string tvram = read(file("d/tvram.bin"));
+    EXPECT_EQ(cell(tvram, 0, 0), 'Z');
+    EXPECT_EQ(cell(tvram, 1, 0), ' ');
+    EXPECT_EQ(cell(tvram, 5, 3), ' ');
+    auto r2 = probe({"--dump", file("e"), "err:xxxx", "cursor:5:3", "dos:C", "err:\r\nyy"});
+    std::string before = read(file("e/tvram.bin"));
+    EXPECT_EQ(cell(before, 5, 3), 'C');
+    EXPECT_EQ(cell(before, 1, 4), 'y');
+}
+
+TEST_F(Cli, KeysTimedAndUntimed) {
+    std::string keys = write("keys.txt", "# timed keys enter before their sense\n@2:UP @4:ESC @4:SPACE\nRETURN 0x4141\n");
+    auto r = probe({"--keys", keys, "poll:5", "key", "key", "key", "wait"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "sense 2: 3a00\nsense 4: 001b\nsense 5: 3420\n"
+              "key=1c0d\nkey=4141\nkey=1c0d\nchar=0d\n");
+}
+
+TEST_F(Cli, MaxPollsTurnsEveryLaterSenseIntoEsc) {
+    std::string keys = write("keys.txt", "@3:SPACE");
+    auto r = probe({"--keys", keys, "--max-polls", "2", "poll:4"});
+    EXPECT_EQ(r.out, "sense 3: 001b\nsense 4: 001b\n");
+    // A headless run stops polling for ever after 100000 senses.
+    auto d = probe({"poll:100001"});
+    EXPECT_EQ(d.out, "sense 100001: 001b\n");
+}
+
+TEST_F(Cli, ClockFixesTheTimeOfDay) {
+    EXPECT_EQ(probe({"--clock", "23:05:59", "clock"}).out, "clock=23:05:59\n");
+}
+
+TEST_F(Cli, PokesSetBytesBeforeTheProgramStarts) {
+    auto r = probe({"--poke", "0000:0458=80", "--poke", "ffff:ffff=3c", "--poke", "0:0458=81",
+                    "peek:0000:0458", "peek:0FFE:000F"});
+    EXPECT_EQ(r.out, "peek=81\npeek=3c\n");  // the later poke wins; FFFF:FFFF wraps
+}
+
+TEST_F(Cli, DumpWritesTheRawStateAndTheDisplayLines) {
+    auto fresh = probe({"--dump", file("fresh")});
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+    EXPECT_EQ(read(file("fresh/display.txt")),
+              "mode_ax=0008\nmode_bx=2100\ncolors=16\ngraphics_display=off\ntext_display=on\n"
+              "display_area=none\nbank=0\ncounter1=0\nbeeper=off\n");
+
+    auto r = probe({"--dump", file("a/b"), "picture", "beep"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(file("a/b/display.txt")),
+              "mode_ax=000c\nmode_bx=3200\ncolors=256\ngraphics_display=on\ntext_display=on\n"
+              "display_area=c0\nbank=8\ncounter1=1229\nbeeper=on\n");
+    std::string gvram = read(file("a/b/gvram.bin"));
+    std::string palette = read(file("a/b/palette.bin"));
+    std::string tvram = read(file("a/b/tvram.bin"));
+    ASSERT_EQ(gvram.size(), 524288u);
+    ASSERT_EQ(palette.size(), 768u);
+    ASSERT_EQ(tvram.size(), 16384u);
+    EXPECT_EQ(gvram[0], 5);
+    EXPECT_EQ(gvram[479 * 640 + 639], 6);
+    EXPECT_EQ(palette.substr(15, 6), std::string("\x0a\x14\x1e\xc8\x64\x32"));
+    EXPECT_EQ(static_cast<uint8_t>(tvram[0x2000]), 0x45);
+}
+
+TEST_F(Cli, ScreenshotShowsWhatTheDisplayShows) {
+    auto r = probe({"--screenshot", file("shot.png"), "picture"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    fgtest::Png p = fgtest::read_png(file("shot.png"));
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.rgb);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 480);
+    using Rgb = std::array<uint8_t, 3>;
+    EXPECT_EQ(p.at(0, 0), (Rgb{255, 0, 0}));      // red reversed cell over pixel 0
+    EXPECT_EQ(p.at(8, 15), (Rgb{0, 255, 255}));   // cyan reversed cell
+    EXPECT_EQ(p.at(639, 479), (Rgb{200, 100, 50}));
+    EXPECT_EQ(p.at(100, 450), (Rgb{10, 20, 30}));
+    EXPECT_EQ(p.at(300, 450), (Rgb{0, 0, 0}));
+}
+
+TEST_F(Cli, TraceHasOneLinePerEventOfTheProgramOnly) {
+    auto r = probe({"--trace", file("t"), "--poke", "e000:0100=01", "--clock", "01:02:03", "clock", "beep"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(file("t")),
+              "int 21 ax=2c00 bx=0000 cx=0000 dx=0000 -> ax=2c00 bx=0000 cx=0102 dx=0300 cf=0 zf=0\n"
+              "out 3fdb cd\nout 3fdb 04\n"
+              "int 18 ax=1700 bx=0000 cx=0000 dx=0000 -> ax=1700 bx=0000 cx=0000 dx=0000 cf=0 zf=0\n");
+}
+
+TEST_F(Cli, StateCarriesTheDisplayToTheNextRun) {
+    ASSERT_EQ(probe({"--state", file("s"), "picture"}).status, 0);
+    auto r = probe({"--state", file("s"), "--dump", file("d")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string text = read(file("d/display.txt"));
+    EXPECT_NE(text.find("colors=256\n"), std::string::npos) << text;
+    EXPECT_EQ(read(file("d/gvram.bin"))[0], 5);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
+}
+
+TEST_F(Cli, HelpPrintsUsageAndRunsNothing) {
+    auto r = probe({"--help", "args"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: fg_probe"), std::string::npos);
+    EXPECT_NE(r.out.find("--max-polls"), std::string::npos);
+    EXPECT_EQ(r.out.find("argc="), std::string::npos);
+}
+
+struct Refusal {
+    const char* name;
+    std::vector<std::string> args;   // {dir} stands for the test's directory; "args" would print
+    const char* message;
+};
+
+class CliRefused : public Cli, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(CliRefused, StatusTwoAndAMessageBeforeTheProgramRuns) {
+    write("bad.keys", "RETURN\n@5:ESC FOO\n");
+    write("foreign.state", "not a state file at all");
+    std::vector<std::string> args;
+    for (std::string a : GetParam().args) {
+        if (auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir.string());
+        args.push_back(a);
+    }
+    auto r = probe(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");  // the program never ran
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliRefused,
+    ::testing::Values(
+        Refusal{"UnknownOption", {"--bogus", "args"}, "unknown option '--bogus'"},
+        Refusal{"BadClock", {"--clock", "24:00:00", "args"}, "'24:00:00' for --clock"},
+        Refusal{"BadPoke", {"--poke", "0:0=1FF", "args"}, "'0:0=1FF' for --poke"},
+        Refusal{"BadMaxPolls", {"--max-polls", "many", "args"}, "'many' for --max-polls"},
+        Refusal{"MissingValue", {"--dump"}, "--dump needs a value"},
+        Refusal{"MalformedKeyScript", {"--keys", "{dir}/bad.keys", "args"}, "bad token 'FOO' on line 2"},
+        Refusal{"MissingKeyScript", {"--keys", "{dir}/none.keys", "args"}, "none.keys"},
+        Refusal{"ForeignState", {"--state", "{dir}/foreign.state", "args"}, "not a fevergrid state file"},
+        Refusal{"UnwritableTrace", {"--trace", "{dir}/no/such/trace", "args"}, "cannot write trace"}),
+    [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+
+TEST_F(Cli, ARefusedStateFileIsNotOverwritten) {
+    std::string path = write("old.state", std::string("FGSTATE\0\x07\0\0\0rest", 16));
+    std::string before = read(path);
+    auto r = probe({"--state", path, "picture"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("version 7"), std::string::npos) << r.err;
+    EXPECT_EQ(read(path), before);
+}
+
+TEST_F(Cli, AnOutputThatCannotBeWrittenIsReported) {
+    auto r = probe({"--screenshot", file("no/such/dir/shot.png")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("shot.png"), std::string::npos);
+}
+
+}  // namespace
