@@ -1,0 +1,147 @@
+// Whole runs of straight_sim through the host: the console as the user
+// sees it (UTF-8 from the console device), the summary and the exit status,
+// with a fixed clock and a key script.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/run_program.h"
+
+namespace {
+
+// A key script in a file of its own for one run.
+class KeyScript {
+public:
+    explicit KeyScript(const std::string& tokens) {
+        char name[] = "/tmp/fg_sim_keysXXXXXX";
+        const int fd = mkstemp(name);
+        path_ = name;
+        if (fd >= 0) {
+            const ssize_t written = write(fd, tokens.data(), tokens.size());
+            (void)written;
+            close(fd);
+        }
+    }
+    ~KeyScript() { std::remove(path_.c_str()); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+fgtest::RunResult run_sim(const std::string& input, const std::string& keys,
+                          std::vector<std::string> extra = {}) {
+    KeyScript script(keys);
+    std::vector<std::string> args{"--clock", "12:34:56", "--keys", script.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return fgtest::run_program(STRAIGHT_SIM_EXE, args, input);
+}
+
+const std::string kDialogue =
+    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2    （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n"
+    "人口（ドットの数）を2000前後の値で入力してください==>"
+    "行動制限をしない人の割合を、何人に１人かの数値（1は全員）で指定して下さい==>"
+    "感染後に行動制限せず野放しにする:0 , 行動を制限する:1  どちらか選択==>"
+    "感染発生時にクリック音を鳴らさない:0 , 鳴らす:1  どちらか選択==>";
+
+const std::string kLegendAfterClear =
+    "\x1b[2J"
+    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2   \r\n"
+    "人口＝1000人,  160× 160\r\n"
+    "行動の制限\r\n"
+    "\r\n"
+    "　　制限厳      \r\n"
+    "  　　↑        \r\n"
+    "隔離←　→解除  \r\n"
+    "  　　↓        \r\n"
+    "　　制限緩      \r\n";
+
+const std::string kClosing =
+    "どれかのキーを押すと終了します.\r\n"
+    "（HOMEｷｰで画面消去終了）.\r\n";
+
+TEST(StraightSim, EscOnTheFirstStepGivesTheWholeConsoleAndAnEmptySummary) {
+    const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "@1:ESC");
+    EXPECT_EQ(r.status, 255);  // RETURN for the final key when the script has none
+    EXPECT_EQ(r.err, kDialogue +
+                         "Population=[1000], Width=[160], Height=[160] \r\n"
+                         "開始するにはどれかのキーを押して下さい.\r\n"
+                         "PC-9821 640×480 256色ｸﾞﾗﾌｨｯｸ画面が使用できます.\r\n" +
+                         kLegendAfterClear +
+                         "\r\n"
+                         "最大の感染者数＝0（0日目）\r\n"
+                         "経済的損失＝0\r\n\r\n" +
+                         kClosing);
+}
+
+TEST(StraightSim, TheFinalKeyDecidesTheExitStatus) {
+    struct Case {
+        const char* keys;
+        int status;
+    };
+    const Case cases[] = {
+        {"@1:ESC RETURN RETURN", 255},
+        {"@1:ESC RETURN GT", 62},
+        {"@1:ESC RETURN HOME", 255},
+        {"@1:ESC RETURN 0x1E41", 65},  // 'A': its character code
+        {"@1:ESC RETURN UP", 0},       // character code 0 under a non-zero scan code
+    };
+    for (const Case& c : cases) {
+        const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", c.keys);
+        EXPECT_EQ(r.status, c.status) << c.keys << "\n" << r.err;
+    }
+}
+
+TEST(StraightSim, AFixedClockGivesThePinnedRun) {
+    // 300 steps of 2,000 agents with one in three moving and isolation on.
+    const std::string summary =
+        "\r\n"
+        "最大の感染者数＝170（34日目）\r\n"
+        "経済的損失＝5328\r\n\r\n" +
+        kClosing;
+    for (int run = 0; run < 2; ++run) {
+        const fgtest::RunResult r = run_sim("2000\n3\n1\n0\n", "@301:ESC RETURN GT");
+        EXPECT_EQ(r.status, 62);
+        ASSERT_GE(r.err.size(), summary.size());
+        EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary) << r.err;
+    }
+}
+
+TEST(StraightSim, EndedInputTakesTheDefaultsWithTheirEchoes) {
+    const fgtest::RunResult r = run_sim("", "@1:ESC");
+    EXPECT_EQ(r.status, 255);
+    EXPECT_EQ(r.err.substr(0, r.err.find("Population=")),
+              "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2    （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n"
+              "人口（ドットの数）を2000前後の値で入力してください==>2000\r\n"
+              "行動制限をしない人の割合を、何人に１人かの数値（1は全員）で指定して下さい==>1\r\n"
+              "感染後に行動制限せず野放しにする:0 , 行動を制限する:1  どちらか選択==>"
+              "感染発生時にクリック音を鳴らさない:0 , 鳴らす:1  どちらか選択==>");
+    EXPECT_NE(r.err.find("Population=[2000], Width=[160], Height=[160] \r\n"), std::string::npos);
+}
+
+TEST(StraightSim, ARefusedScreenPrintsItsMessageAndEndsWithStatus1) {
+    struct Case {
+        const char* poke;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"0000:0501=08", "ハイレゾリューションモードでは実行できません.\r\n"},
+        {"0000:0458=80", "Ｈ９８ノーマルモードでは実行できません."},  // no line end
+        {"0000:054C=02", "標準８色モードしか装備されていない機種では実行できません.\r\n"},
+        {"0000:054C=04", "Graphic Chargerが装備されていない機種では実行できません.\r\n"},
+        {"0000:045C=00", "PC-9821 640×480 256色グラフィック画面は使用できません.\r\n"},
+    };
+    const std::string before = "Population=[1000], Width=[160], Height=[160] \r\n"
+                               "開始するにはどれかのキーを押して下さい.\r\n";
+    for (const Case& c : cases) {
+        const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "", {"--poke", c.poke});
+        EXPECT_EQ(r.status, 1) << c.poke;
+        EXPECT_EQ(r.err, kDialogue + before + c.message) << c.poke;
+    }
+}
+
+}  // namespace
