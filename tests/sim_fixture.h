@@ -42,6 +42,33 @@ inline void reset_simulation(int16_t live = 2000) {
     chart_mid = 0;
 }
 
+// ---- Agents and the picture --------------------------------------------------------
+
+// Agent i on cell (x, y) in a state, with a step.
+inline void place_agent(int16_t i, int16_t x, int16_t y, uint8_t state, int16_t dx = 0,
+                        int16_t dy = 0) {
+    agent_x[i] = x;
+    agent_y[i] = y;
+    agent_state[i] = state;
+    agent_dx[i] = dx;
+    agent_dy[i] = dy;
+}
+
+// The graphics memory byte of pixel (x, y) by the linear addressing, rows
+// above the picture included (they wrap to the end of the 512 KB).
+inline uint8_t gvram_pixel(int32_t x, int32_t y) {
+    const int64_t offset = static_cast<int64_t>(y) * 640 + x;
+    const int64_t size = machine::kGraphicsMemory;
+    return machine::the_machine().memory.gvram[static_cast<std::size_t>(((offset % size) + size) % size)];
+}
+
+// The colour of a field cell's two pixels, or -1 when they differ.
+inline int cell_colour(int16_t cx, int16_t cy) {
+    const int32_t x = 319 + 2 * cx;
+    const int32_t y = 2 + 2 * cy;
+    return gvram_pixel(x, y) == gvram_pixel(x + 1, y) ? gvram_pixel(x, y) : -1;
+}
+
 // ---- Text screen --------------------------------------------------------------
 
 // Code words of the text screen as the PC-98 shows a text: one per ASCII
