@@ -61,7 +61,7 @@ void parse_glyph_line(const char* line, Font& f) {
     for (std::size_t r = 0; r < 16; ++r) {
         uint16_t bits = 0;
         for (std::size_t i = 0; i < per_row; ++i) {
-            bits = static_cast<uint16_t>((bits << 4) | static_cast<unsigned>(hex_digit(p[r * per_row + i])));
+            bits = static_cast<uint16_t>((static_cast<unsigned>(bits) << 4) | static_cast<unsigned>(hex_digit(p[r * per_row + i])));
         }
         g.rows[r] = bits;
     }

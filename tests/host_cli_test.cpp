@@ -194,6 +194,15 @@ TEST_F(Cli, StateCarriesTheDisplayToTheNextRun) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 2);
 }
 
+TEST_F(Cli, AStoppedProgramStillWritesItsFiles) {
+    auto r = probe({"--state", file("s"), "--dump", file("d"), "picture", "stop", "status:9"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find("stopped by the probe"), std::string::npos) << r.err;
+    EXPECT_NE(read(file("d/display.txt")).find("colors=256\n"), std::string::npos);
+    auto next = probe({"--state", file("s"), "--dump", file("e")});
+    EXPECT_NE(read(file("e/display.txt")).find("colors=256\n"), std::string::npos);
+}
+
 TEST_F(Cli, HelpPrintsUsageAndRunsNothing) {
     auto r = probe({"--help", "args"});
     EXPECT_EQ(r.status, 0);

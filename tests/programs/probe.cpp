@@ -15,10 +15,12 @@
 //   picture           640x480 256 colours, a palette entry, pixels, text cells
 //   beep              counter #1 = 1229 and the beeper on
 //   status:N          the result of the program is N
+//   stop              ends the run at once, as a closed window does
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "host/frontend.h"
 #include "pc98/platform.h"
 
 namespace {
@@ -149,6 +151,8 @@ int dos_main(int argc, char** argv) {
             port_out(0x3FDB, 0xCD);
             port_out(0x3FDB, 0x04);
             bios(0x1700);
+        } else if (std::strcmp(c, "stop") == 0) {
+            throw host::ProgramStopped{3, "stopped by the probe"};
         } else if (std::strncmp(c, "status:", 7) == 0) {
             result = std::atoi(c + 7);
         } else {
