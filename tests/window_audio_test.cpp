@@ -1,0 +1,132 @@
+// The beeper as sound: the square wave of counter #1's divisor, and the
+// samples that reach a sound device (SDL's disk driver, which writes them
+// to a file), measured by their zero crossings.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "host/window_audio.h"
+#include "machine/timer.h"
+
+namespace {
+
+constexpr uint64_t kEndToneNs = 32032 * machine::kWaitPortNs;  // beep(1229, 1000)
+constexpr uint64_t kClickNs = 192 * machine::kWaitPortNs;      // beep(4916, 5)
+constexpr double kEndToneHz = 2457600.0 / 1229;
+constexpr double kClickHz = 2457600.0 / 4916;
+
+// The pitch of a stretch of square wave: half-periods between its first
+// and last sign change.
+double pitch(const std::vector<int16_t>& s, int rate) {
+    std::vector<std::size_t> changes;
+    for (std::size_t i = 1; i < s.size(); ++i) {
+        if ((s[i - 1] < 0) != (s[i] < 0)) changes.push_back(i);
+    }
+    if (changes.size() < 2) return 0;
+    double seconds = static_cast<double>(changes.back() - changes.front()) / rate;
+    return static_cast<double>(changes.size() - 1) / 2.0 / seconds;
+}
+
+// The stretches of sound between silence.
+std::vector<std::vector<int16_t>> sounds(const std::vector<int16_t>& s) {
+    std::vector<std::vector<int16_t>> out;
+    bool in = false;
+    for (int16_t v : s) {
+        if (v == 0) {
+            in = false;
+            continue;
+        }
+        if (!in) out.emplace_back();
+        in = true;
+        out.back().push_back(v);
+    }
+    return out;
+}
+
+TEST(BeeperWave, PitchIsTheTimerClockOverTheDivisor) {
+    struct Case {
+        uint16_t divisor;
+        uint64_t length_ns;
+        double hz;
+    };
+    const Case cases[] = {
+        {1229, kEndToneNs, kEndToneHz},
+        {4916, 200000000, kClickHz},
+        {0, 1000000000, 2457600.0 / 65536},  // 0 counts 65,536
+        {2458, 100000000, 2457600.0 / 2458},
+    };
+    std::vector<int16_t> s;
+    for (const Case& c : cases) {
+        host::square_wave(c.divisor, c.length_ns, host::kBeeperSampleRate, s);
+        EXPECT_EQ(s.size(), (c.length_ns * host::kBeeperSampleRate + 500000000) / 1000000000) << c.divisor;
+        EXPECT_NEAR(pitch(s, host::kBeeperSampleRate), c.hz, c.hz * 0.01) << c.divisor;
+    }
+}
+
+TEST(BeeperWave, ClickIsOnePulseNotSilence) {
+    std::vector<int16_t> s;
+    host::square_wave(4916, kClickNs, host::kBeeperSampleRate, s);
+    ASSERT_EQ(s.size(), 6u);  // 115.2 us at 48 kHz
+    for (int16_t v : s) EXPECT_EQ(v, host::kBeeperLevel);
+}
+
+TEST(BeeperWave, EndToneLastsItsVirtualLength) {
+    std::vector<int16_t> s;
+    host::square_wave(1229, kEndToneNs, host::kBeeperSampleRate, s);
+    double ms = 1000.0 * static_cast<double>(s.size()) / host::kBeeperSampleRate;
+    EXPECT_NEAR(ms, 19.2, 0.05);
+}
+
+// Tones through a real SDL audio device: the disk driver writes what it
+// plays (in real time, silence between) to a file.
+TEST(BeeperDevice, DiskDriverGetsTheEndToneTheClickAndTheClicksPitch) {
+    std::string file = std::string(FEVERGRID_BINARY_DIR) + "/window_audio_test.raw";
+    std::remove(file.c_str());
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        host::Beeper beeper;
+        ASSERT_TRUE(beeper.open()) << SDL_GetError();
+        uint64_t t = 5000000000;  // virtual time goes on between tones
+        beeper.changed(true, 1229, t);
+        beeper.changed(false, 1229, t + kEndToneNs);
+        t += 1000000000;
+        beeper.changed(true, 4916, t);  // the click's divisor, held long enough to have a pitch
+        beeper.changed(false, 4916, t + 200000000);
+        t += 1000000000;
+        beeper.changed(true, 4916, t);
+        beeper.changed(false, 4916, t + kClickNs);
+        beeper.changed(false, 4916, t + 2 * kClickNs);  // off again: nothing
+        beeper.drain(3000);
+    }
+    FILE* f = std::fopen(file.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<int16_t> s;
+    int16_t v;
+    while (std::fread(&v, sizeof v, 1, f) == 1) s.push_back(v);
+    std::fclose(f);
+
+    auto parts = sounds(s);
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_NEAR(pitch(parts[0], host::kBeeperSampleRate), kEndToneHz, kEndToneHz * 0.01);
+    EXPECT_NEAR(static_cast<double>(parts[0].size()), 0.0192 * host::kBeeperSampleRate, 2);
+    EXPECT_NEAR(pitch(parts[1], host::kBeeperSampleRate), kClickHz, kClickHz * 0.01);
+    EXPECT_EQ(parts[2].size(), 6u);
+}
+
+TEST(BeeperDevice, NoDeviceIsSilence) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    host::Beeper beeper;
+    EXPECT_FALSE(beeper.open());
+    beeper.changed(true, 1229, 0);
+    beeper.changed(false, 1229, kEndToneNs);
+    beeper.drain(100);
+    EXPECT_FALSE(beeper.playing_device());
+}
+
+}  // namespace
