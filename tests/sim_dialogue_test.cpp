@@ -8,6 +8,7 @@
 
 #include "sim/sim.h"
 #include "tests/sim_capture.h"
+#include "tests/sim_texts.h"
 
 namespace {
 
@@ -28,14 +29,11 @@ std::string sjis(std::string_view utf8) {
     return out;
 }
 
-const std::string kTitle = sjis(
-    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2    （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）");
-const std::string kAskPopulation = sjis("人口（ドットの数）を2000前後の値で入力してください==>");
-const std::string kAskRestriction =
-    sjis("行動制限をしない人の割合を、何人に１人かの数値（1は全員）で指定して下さい==>");
-const std::string kAskIsolation =
-    sjis("感染後に行動制限せず野放しにする:0 , 行動を制限する:1  どちらか選択==>");
-const std::string kAskClick = sjis("感染発生時にクリック音を鳴らさない:0 , 鳴らす:1  どちらか選択==>");
+const std::string kTitle = sjis(fgtest::texts::kTitle);
+const std::string kAskPopulation = sjis(fgtest::texts::kAskPopulation);
+const std::string kAskRestriction = sjis(fgtest::texts::kAskRestriction);
+const std::string kAskIsolation = sjis(fgtest::texts::kAskIsolation);
+const std::string kAskClick = sjis(fgtest::texts::kAskClick);
 
 // Runs the dialogue with `input` on standard input; returns what it wrote to
 // standard error.

@@ -12,8 +12,11 @@
 #include "pc98/screen_mode.h"
 #include "tests/sim_capture.h"
 #include "tests/sim_fixture.h"
+#include "tests/sim_texts.h"
 
 namespace {
+
+namespace texts = fgtest::texts;
 
 constexpr uint16_t kEsc = 0x001B;
 
@@ -50,17 +53,6 @@ using MainFinalKey = MainFixture<fgtest::SimParamTest<FinalKey>>;
 
 const char kAnswers[] = "1000\n1\n0\n0\n";
 
-const std::string kLegend =
-    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2   \r\n"
-    "人口＝1000人,  160× 160\r\n"
-    "行動の制限\r\n"
-    "\r\n"
-    "　　制限厳      \r\n"
-    "  　　↑        \r\n"
-    "隔離←　→解除  \r\n"
-    "  　　↓        \r\n"
-    "　　制限緩      \r\n";
-
 TEST_P(MainFinalKey, GivesTheExitStatusAndDecidesTheScreen) {
     const FinalKey& c = GetParam();
     EXPECT_EQ(run(kAnswers, c.key), c.status);
@@ -78,17 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainRun, EscOnTheFirstStepReportsNothingAndTheLegendShowsTheCutTitle) {
     run(kAnswers, 0x1C0D);
     const std::string dialogue_end = "Population=[1000], Width=[160], Height=[160] \r\n";
-    const std::string expected_tail = dialogue_end + "\x1b[2J" + kLegend +
-                                      "\r\n"
-                                      "最大の感染者数＝0（0日目）\r\n"
-                                      "経済的損失＝0\r\n\r\n"
-                                      "どれかのキーを押すと終了します.\r\n"
-                                      "（HOMEｷｰで画面消去終了）.\r\n";
+    const std::string expected_tail =
+        dialogue_end + texts::kLegend1000 + texts::kEmptySummary + texts::kClosing;
     ASSERT_GE(console.size(), expected_tail.size());
     EXPECT_EQ(console.substr(console.size() - expected_tail.size()), expected_tail);
-    EXPECT_EQ(host.err,
-              "開始するにはどれかのキーを押して下さい.\r\n"
-              "PC-9821 640×480 256色ｸﾞﾗﾌｨｯｸ画面が使用できます.\r\n");
+    EXPECT_EQ(host.err, std::string(texts::kStartPrompt) + texts::kScreenOk);
     EXPECT_EQ(std::string(title_text).size(), 40u);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/run_program.h"
+#include "tests/sim_texts.h"
 
 namespace {
 
@@ -41,41 +42,17 @@ fgtest::RunResult run_sim(const std::string& input, const std::string& keys,
     return fgtest::run_program(STRAIGHT_SIM_EXE, args, input);
 }
 
+using namespace fgtest::texts;
+
 const std::string kDialogue =
-    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2    （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n"
-    "人口（ドットの数）を2000前後の値で入力してください==>"
-    "行動制限をしない人の割合を、何人に１人かの数値（1は全員）で指定して下さい==>"
-    "感染後に行動制限せず野放しにする:0 , 行動を制限する:1  どちらか選択==>"
-    "感染発生時にクリック音を鳴らさない:0 , 鳴らす:1  どちらか選択==>";
-
-const std::string kLegendAfterClear =
-    "\x1b[2J"
-    "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2   \r\n"
-    "人口＝1000人,  160× 160\r\n"
-    "行動の制限\r\n"
-    "\r\n"
-    "　　制限厳      \r\n"
-    "  　　↑        \r\n"
-    "隔離←　→解除  \r\n"
-    "  　　↓        \r\n"
-    "　　制限緩      \r\n";
-
-const std::string kClosing =
-    "どれかのキーを押すと終了します.\r\n"
-    "（HOMEｷｰで画面消去終了）.\r\n";
+    std::string(kTitle) + "\r\n" + kAskPopulation + kAskRestriction + kAskIsolation + kAskClick;
 
 TEST(StraightSim, EscOnTheFirstStepGivesTheWholeConsoleAndAnEmptySummary) {
     const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "@1:ESC");
     EXPECT_EQ(r.status, 255);  // RETURN for the final key when the script has none
     EXPECT_EQ(r.err, kDialogue +
-                         "Population=[1000], Width=[160], Height=[160] \r\n"
-                         "開始するにはどれかのキーを押して下さい.\r\n"
-                         "PC-9821 640×480 256色ｸﾞﾗﾌｨｯｸ画面が使用できます.\r\n" +
-                         kLegendAfterClear +
-                         "\r\n"
-                         "最大の感染者数＝0（0日目）\r\n"
-                         "経済的損失＝0\r\n\r\n" +
-                         kClosing);
+                         "Population=[1000], Width=[160], Height=[160] \r\n" +
+                         kStartPrompt + kScreenOk + kLegend1000 + kEmptySummary + kClosing);
 }
 
 TEST(StraightSim, TheFinalKeyDecidesTheExitStatus) {
@@ -102,7 +79,7 @@ TEST(StraightSim, AFixedClockGivesThePinnedRun) {
         "\r\n"
         "最大の感染者数＝170（34日目）\r\n"
         "経済的損失＝5328\r\n\r\n" +
-        kClosing;
+        std::string(kClosing);
     for (int run = 0; run < 2; ++run) {
         const fgtest::RunResult r = run_sim("2000\n3\n1\n0\n", "@301:ESC RETURN GT");
         EXPECT_EQ(r.status, 62);
@@ -115,11 +92,8 @@ TEST(StraightSim, EndedInputTakesTheDefaultsWithTheirEchoes) {
     const fgtest::RunResult r = run_sim("", "@1:ESC");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err.substr(0, r.err.find("Population=")),
-              "FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3  直進 TYPE2    （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n"
-              "人口（ドットの数）を2000前後の値で入力してください==>2000\r\n"
-              "行動制限をしない人の割合を、何人に１人かの数値（1は全員）で指定して下さい==>1\r\n"
-              "感染後に行動制限せず野放しにする:0 , 行動を制限する:1  どちらか選択==>"
-              "感染発生時にクリック音を鳴らさない:0 , 鳴らす:1  どちらか選択==>");
+              std::string(kTitle) + "\r\n" + kAskPopulation + "2000\r\n" + kAskRestriction +
+                  "1\r\n" + kAskIsolation + kAskClick);
     EXPECT_NE(r.err.find("Population=[2000], Width=[160], Height=[160] \r\n"), std::string::npos);
 }
 
@@ -135,8 +109,8 @@ TEST(StraightSim, ARefusedScreenPrintsItsMessageAndEndsWithStatus1) {
         {"0000:054C=04", "Graphic Chargerが装備されていない機種では実行できません.\r\n"},
         {"0000:045C=00", "PC-9821 640×480 256色グラフィック画面は使用できません.\r\n"},
     };
-    const std::string before = "Population=[1000], Width=[160], Height=[160] \r\n"
-                               "開始するにはどれかのキーを押して下さい.\r\n";
+    const std::string before =
+        std::string("Population=[1000], Width=[160], Height=[160] \r\n") + kStartPrompt;
     for (const Case& c : cases) {
         const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "", {"--poke", c.poke});
         EXPECT_EQ(r.status, 1) << c.poke;

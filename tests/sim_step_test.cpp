@@ -276,13 +276,17 @@ TEST_F(StepPass, DotsOfAgentsBeyondThePopulationStay) {
 
 class StepLoop : public SimTest {
 protected:
+    // Four infected agents on one cell, running right.
+    void SetUp() override {
+        SimTest::SetUp();
+        population = 4;
+        for (int16_t i = 0; i < 4; ++i) place(i, {10, 10, 100, 1, 0});
+    }
     // ESC at the key poll of step n: steps 0 to n - 1 run whole.
     void esc_at_step(uint32_t n) { host.timed_keys.emplace(n + 1, 0x001B); }
 };
 
 TEST_F(StepLoop, EscEndsTheRunBeforeTheStepsChartAndMoves) {
-    population = 4;
-    for (int16_t i = 0; i < 4; ++i) place(i, {10, 10, 100, 1, 0});
     esc_at_step(0);
     EXPECT_EQ(run_simulation(), 255);
     EXPECT_EQ(agent_x[0], 10);
@@ -291,8 +295,6 @@ TEST_F(StepLoop, EscEndsTheRunBeforeTheStepsChartAndMoves) {
 }
 
 TEST_F(StepLoop, KeysThenChartThenAgentsAndTwoStepsPerColumn) {
-    population = 4;
-    for (int16_t i = 0; i < 4; ++i) place(i, {10, 10, 100, 1, 0});
     esc_at_step(7);
     EXPECT_EQ(run_simulation(), 255);
     EXPECT_EQ(agent_x[0], 17);
