@@ -247,11 +247,12 @@ void ConsoleStreams::rethrow_pending() {
 
 ssize_t ConsoleStreams::cookie_write(void* cookie, const char* buf, std::size_t size) {
     auto* self = static_cast<ConsoleStreams*>(cookie);
-    if (self->bypass_ > 0 || self->pending_) {
-        // A front end's own message, or the program is already being stopped.
-        if (self->bypass_ > 0) fwrite(buf, 1, size, self->real_stderr_);
+    if (self->bypass_ > 0 || std::this_thread::get_id() != self->program_thread_) {
+        // A front end's own message, or one from a library's thread.
+        fwrite(buf, 1, size, self->real_stderr_);
         return static_cast<ssize_t>(size);
     }
+    if (self->pending_) return static_cast<ssize_t>(size);  // the program is being stopped
     try {
         self->writer_(reinterpret_cast<const uint8_t*>(buf), size);
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "machine/machine.h"
 
@@ -84,7 +85,8 @@ public:
     FILE* real_stdin() const { return real_stdin_; }
 
     // While a front end's own code runs, its writes to stderr (SDL's log,
-    // a sound library's complaints) go to the real stderr, not the screen.
+    // a sound library's complaints) go to the real stderr, not the screen;
+    // so do writes from any thread but the program's.
     void begin_bypass() { ++bypass_; }
     void end_bypass() { --bypass_; }
 
@@ -105,6 +107,7 @@ private:
     FILE* err_ = nullptr;
     FILE* in_ = nullptr;
     int bypass_ = 0;
+    std::thread::id program_thread_ = std::this_thread::get_id();
     std::string input_;     // the rest of the current line
     std::exception_ptr pending_;
 };

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/console.h"
@@ -208,6 +209,7 @@ TEST_F(ConsoleTest, FrontEndWritesToStderrBypassTheScreen) {
     streams.begin_bypass();
     std::fputs("(a front end's message on the real stderr)\n", stderr);
     streams.end_bypass();
+    std::thread([] { std::fputs("(a library thread's message on the real stderr)\n", stderr); }).join();
     EXPECT_EQ(copied, "");
     EXPECT_EQ(code(0, 0), 0x0020);
 }
