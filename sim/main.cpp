@@ -114,14 +114,17 @@ void run_dialogue() {
             field_height);
 }
 
-const char* screen_test_message(uint16_t code) {
+// Any code the table does not know reads as a missing 256-colour screen.
+void print_screen_test_message(uint16_t code) {
+    const char* message = MSG_NO_256_SCREEN;
     switch (code) {
-    case GFX_ERR_HIRES: return MSG_HIRES_MODE;
-    case GFX_ERR_H98_NORMAL: return MSG_H98_NORMAL_MODE;
-    case GFX_ERR_ONLY_8_COLORS: return MSG_ONLY_8_COLORS;
-    case GFX_ERR_NO_GRCG: return MSG_NO_GRAPHIC_CHARGER;
-    default: return MSG_NO_256_SCREEN;
+    case GFX_ERR_HIRES: message = MSG_HIRES_MODE; break;
+    case GFX_ERR_H98_NORMAL: message = MSG_H98_NORMAL_MODE; break;
+    case GFX_ERR_ONLY_8_COLORS: message = MSG_ONLY_8_COLORS; break;
+    case GFX_ERR_NO_GRCG: message = MSG_NO_GRAPHIC_CHARGER; break;
+    default: break;
     }
+    fprintf(stderr, "%s", message);
 }
 
 // ---- Legend ---------------------------------------------------------------------
@@ -179,7 +182,7 @@ int16_t sim_main() {
 
     const uint16_t code = enter_256_color_mode();
     if (code != 0) {
-        fprintf(stderr, "%s", screen_test_message(code));
+        print_screen_test_message(code);
         return 1;
     }
     write_err_text(MSG_256_SCREEN_OK);

@@ -70,7 +70,7 @@ int16_t parse_answer(const char* line);  // decimal, low 16 bits
 int16_t read_answer(char* line);         // one line of standard input, converted
 void compose_title();                    // the whole 70-byte title_text
 void run_dialogue();                     // title, four questions, parameter line
-const char* screen_test_message(uint16_t code);
+void print_screen_test_message(uint16_t code);  // the refusal of the code
 
 // ---- Population store and initialisation -------------------------------------------
 

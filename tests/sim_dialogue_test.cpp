@@ -184,7 +184,10 @@ TEST(ScreenTestMessage, OneTextPerCodeAndTheNo256TextForTheRest) {
         {3, "PC-9821 640×480 256色グラフィック画面は使用できません.\r\n"},
         {0x8000, "PC-9821 640×480 256色グラフィック画面は使用できません.\r\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(screen_test_message(c.code), sjis(c.utf8)) << c.code;
+    for (const Case& c : cases) {
+        EXPECT_EQ(fgtest::with_console("", [&] { print_screen_test_message(c.code); }), sjis(c.utf8))
+            << c.code;
+    }
 }
 
 }  // namespace
