@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -220,6 +221,28 @@ TEST_F(ConsoleTest, AWriterThatThrowsIsHeldUntilTheRunnerAsks) {
     std::fputs("x", stderr);  // must not unwind through the C library
     EXPECT_THROW(streams.rethrow_pending(), int);
     EXPECT_NO_THROW(streams.rethrow_pending());
+}
+
+}  // namespace
+
+namespace {
+
+// Any bytes at all: the console stays on its screen and in its memory.
+TEST_F(ConsoleTest, ArbitraryBytesStayInBounds) {
+    std::srand(12345);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        std::size_t n = static_cast<std::size_t>(std::rand() % 300);
+        for (std::size_t i = 0; i < n; ++i) {
+            // Weighted towards the bytes with a meaning: CR, LF, ESC, '[', lead bytes.
+            static constexpr char kSpecial[] = {'\r', '\n', '\x1b', '[', '2', 'J', '\x81', '\xe0', '\t', '\b'};
+            bytes += (std::rand() % 3 == 0) ? kSpecial[std::rand() % 10] : static_cast<char>(std::rand() % 256);
+        }
+        if (round % 50 == 0) set_scroll_end(static_cast<uint8_t>(std::rand() % 256));
+        console.write(bytes);
+        ASSERT_LE(console.column(), 79);
+        ASSERT_LE(console.row(), 50);
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // every malformed token is refused with a message naming it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,28 @@ TEST(KeyFeeder, HandsOutTimedKeysAtTheirSenseAndUntimedInOrder) {
     ASSERT_TRUE(feeder.next_untimed(k));
     EXPECT_EQ(k, 0x1C0D);
     EXPECT_FALSE(feeder.next_untimed(k));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyScript, ArbitraryBytesParseOrNameABadToken) {
+    std::srand(777);
+    static constexpr const char* kPieces[] = {"@", ":", "0x", "ESC", "#", "\n", " ", "1", "F", "\xff", "\0"};
+    for (int round = 0; round < 2000; ++round) {
+        std::string text;
+        int n = std::rand() % 12;
+        for (int i = 0; i < n; ++i) {
+            const char* p = kPieces[std::rand() % 11];
+            text += (*p == '\0') ? std::string(1, '\0') : std::string(p);
+        }
+        KeyScript s;
+        std::string error = parse_key_script(text, s);
+        if (!error.empty()) {
+            EXPECT_EQ(error.rfind("bad token '", 0), 0u) << error;
+        }
+    }
 }
 
 }  // namespace
