@@ -52,6 +52,17 @@ TEST_F(Store, TheSameSeedFillsTheStoreIdentically) {
     EXPECT_TRUE(same(first, snapshot()));
     init(1235);
     EXPECT_FALSE(same(first, snapshot()));
+
+    // Another restriction: agent 1 takes no step draws, so the cells from
+    // agent 2 on come from other draws; agent 0's cell and step do not.
+    restriction_ratio = 2;
+    init(1234);
+    EXPECT_EQ(agent_x[0], first.x[0]);
+    EXPECT_EQ(agent_y[0], first.y[0]);
+    EXPECT_EQ(agent_dx[0], first.dx[0]);
+    int moved = 0;
+    for (std::size_t i = 4; i < 100; ++i) moved += agent_x[i] != first.x[i] ? 1 : 0;
+    EXPECT_GT(moved, 80);
 }
 
 TEST_F(Store, EveryEntryIsFilledOnTheFieldWithTheSeededAgentsInfected) {
