@@ -1,6 +1,9 @@
 // The random-walk chart: the shared chart step at scale 800.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 #include "sim/sim.h"
 #include "tests/sim_fixture.h"
 
@@ -10,6 +13,7 @@ struct BarCase {
     int16_t infected;
     int16_t height;
 };
+void PrintTo(const BarCase& c, std::ostream* os) { *os << c.infected << " infected"; }
 
 // Agent 1 is among the infected, so the bar has its colour 100.
 const BarCase kBarCases[] = {

@@ -3,6 +3,7 @@
 // draws for the infected agents too, which the straight-line edition skips.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct UninfectedCase {
     int16_t isolation;
     DirectionExpectation expected;
 };
+void PrintTo(const UninfectedCase& c, std::ostream* os) { *os << c.name; }
 
 // Agents 2, 3 and 5 are infected, 1 and 6 recovered, 0, 4 and 7 uninfected;
 // the straight-line edition's first pass would draw for 0 and 4 only (N 2)

@@ -2,8 +2,11 @@
 // script and the four answers in; the title, the summary and the exit
 // status out.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/run_program.h"
@@ -19,6 +22,7 @@ struct RunCase {
     int status;
     const char* summary;
 };
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
 
 const RunCase kRuns[] = {
     // ESC at the first key poll: nothing was counted.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ struct MovesCase {
     int16_t isolation;
     std::vector<int16_t> movers;
 };
+void PrintTo(const MovesCase& c, std::ostream* os) { *os << c.name; }
 
 // Agents 2 and 4 are infected, 1 and 5 recovered, 0 and 3 uninfected, each
 // on a cell of its own.

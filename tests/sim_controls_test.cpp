@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -93,40 +94,42 @@ void set_busy_run() {
 
 constexpr unsigned kSeed = 4242;
 
-class ControlsTest : public fgtest::SimTest {
-protected:
-    // One key, one call of handle_controls; the result.
-    uint8_t press(uint16_t key_data) {
-        if (key_data != KEY_NONE) m.keyboard.push(key_data);
-        std::srand(kSeed);
-        return handle_controls();
-    }
+// One key, one call of handle_controls, from a known point of the random
+// sequence; the result.
+uint8_t press(uint16_t key_data) {
+    if (key_data != KEY_NONE) machine::the_machine().keyboard.push(key_data);
+    std::srand(kSeed);
+    return handle_controls();
+}
 
-    // The key does what the named actions do, draws included.
-    void expect_key_acts_as(uint16_t key_data, void (*actions)()) {
-        std::srand(kSeed);
-        const Snapshot before = Snapshot::take(kSeed);
-        std::srand(kSeed);
-        actions();
-        const Snapshot want = Snapshot::take(kSeed);
-        restore(before);
-        EXPECT_EQ(press(key_data), 0);
-        expect_same(Snapshot::take(kSeed), want);
-    }
+void restore(const Snapshot& s) {
+    std::copy(s.state.begin(), s.state.end(), agent_state);
+    std::copy(s.dx.begin(), s.dx.end(), agent_dx);
+    std::copy(s.dy.begin(), s.dy.end(), agent_dy);
+    std::copy(s.x.begin(), s.x.end(), agent_x);
+    std::copy(s.y.begin(), s.y.end(), agent_y);
+    population = s.population;
+    restriction_ratio = s.restriction_ratio;
+    isolation_on = s.isolation_on;
+    field_width = s.field_width;
+    field_height = s.field_height;
+}
 
-    static void restore(const Snapshot& s) {
-        std::copy(s.state.begin(), s.state.end(), agent_state);
-        std::copy(s.dx.begin(), s.dx.end(), agent_dx);
-        std::copy(s.dy.begin(), s.dy.end(), agent_dy);
-        std::copy(s.x.begin(), s.x.end(), agent_x);
-        std::copy(s.y.begin(), s.y.end(), agent_y);
-        population = s.population;
-        restriction_ratio = s.restriction_ratio;
-        isolation_on = s.isolation_on;
-        field_width = s.field_width;
-        field_height = s.field_height;
-    }
-};
+// The key does what the named actions do, draws included, and takes the key
+// out of the buffer.
+void expect_key_acts_as(uint16_t key_data, void (*actions)()) {
+    std::srand(kSeed);
+    const Snapshot before = Snapshot::take(kSeed);
+    std::srand(kSeed);
+    actions();
+    const Snapshot want = Snapshot::take(kSeed);
+    restore(before);
+    EXPECT_EQ(press(key_data), 0);
+    expect_same(Snapshot::take(kSeed), want);
+    EXPECT_TRUE(machine::the_machine().keyboard.empty());
+}
+
+class ControlsTest : public fgtest::SimTest {};
 
 // ---- The key table ---------------------------------------------------------------
 
@@ -138,6 +141,7 @@ struct KeyCase {
     Cells (*message)();
     uint16_t message_attribute;
 };
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 void nothing() {}
 
@@ -165,28 +169,13 @@ const KeyCase kKeyCases[] = {
     {"Return", 0x1C0D, nothing, 0, nullptr, 0},
 };
 
-class KeyTableTest : public fgtest::SimParamTest<KeyCase> {
-protected:
-    uint8_t press(uint16_t key_data) {
-        if (key_data != KEY_NONE) this->m.keyboard.push(key_data);
-        return handle_controls();
-    }
-};
+class KeyTableTest : public fgtest::SimParamTest<KeyCase> {};
 
 TEST_P(KeyTableTest, ActionRuleAndMessage) {
     const KeyCase& c = GetParam();
     set_busy_run();
     const std::vector<uint16_t> rows_before = fgtest::text_codes(0, kPopulationRow, 160);
-
-    std::srand(kSeed);
-    c.actions();
-    const Snapshot want = Snapshot::take(kSeed);
-    set_busy_run();
-    std::srand(kSeed);
-    EXPECT_EQ(press(c.key_data), 0);
-    expect_same(Snapshot::take(kSeed), want);
-    EXPECT_TRUE(m.keyboard.empty());
-
+    expect_key_acts_as(c.key_data, c.actions);
     if (c.message_row != 0) {
         expect_text(0, c.message_row, c.message(), c.message_attribute);
     } else {
@@ -222,46 +211,56 @@ TEST_F(ControlsTest, OneKeyPerCall) {
 
 // ---- Limits ------------------------------------------------------------------------
 
-TEST_F(ControlsTest, DownStopsAtOneAndStillRedirects) {
+// At a limit the value stays, and the key's message and rule follow all
+// the same.
+struct LimitCase {
+    const char* name;
+    uint16_t key_data;
+    void (*to_limit)();
+    void (*rule)();
+    int16_t field;  // width and height after the key
+    int16_t ratio;  // after the key
+    const char* shown_field;
+    const char* shown_ratio;
+    const char* shown_share;  // nullptr: "[ 平 常 ]"
+    int16_t message_row;      // 0: none
+    Cells (*message)();
+    uint16_t message_attribute;
+};
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+const LimitCase kLimitCases[] = {
+    {"DownAtOne", KEY_DOWN, [] { restriction_ratio = 1; }, assign_directions_uninfected, 160, 1,
+     " 160", " 1", nullptr, 0, nullptr, 0},
+    // Past 32767 the ratio would wrap in 16 bits: the up key holds it there.
+    {"UpAt32767", KEY_UP, [] { restriction_ratio = 32767; }, assign_directions_uninfected, 160,
+     32767, " 160", "32767", "99", 0, nullptr, 0},
+    {"SlashAt20", KEY_NUMSLASH, [] { field_width = field_height = 20; }, refresh_directions, 20,
+     3, "  20", " 3", "66", kAreaRow, fgtest::text_area_reduced, ATTR_WHITE},
+    {"StarAt1280", KEY_NUMSTAR, [] { field_width = field_height = 1280; }, refresh_directions,
+     1280, 3, "1280", " 3", "66", kAreaRow, fgtest::text_area_enlarged, ATTR_RED},
+};
+
+class LimitTest : public fgtest::SimParamTest<LimitCase> {};
+
+TEST_P(LimitTest, ValueHeldMessageAndRuleFollow) {
+    const LimitCase& c = GetParam();
     set_busy_run();
-    restriction_ratio = 1;
-    expect_key_acts_as(KEY_DOWN, assign_directions_uninfected);
-    EXPECT_EQ(restriction_ratio, 1);
-    expect_text(6, 6, Cells{}.ascii(" 1"), ATTR_WHITE_REVERSE);
-    expect_text(2, 3, fgtest::text_normal(), ATTR_WHITE);
+    c.to_limit();
+    expect_key_acts_as(c.key_data, c.rule);
+    EXPECT_EQ(field_width, c.field);
+    EXPECT_EQ(field_height, c.field);
+    EXPECT_EQ(restriction_ratio, c.ratio);
+    expect_text(14, 1, fgtest::text_field_size(c.shown_field, c.shown_field), ATTR_WHITE);
+    expect_text(6, 6, Cells{}.ascii(c.shown_ratio), ATTR_WHITE_REVERSE);
+    expect_text(2, 3,
+                c.shown_share ? fgtest::text_percent_down(c.shown_share) : fgtest::text_normal(),
+                ATTR_WHITE);
+    if (c.message_row != 0) expect_text(0, c.message_row, c.message(), c.message_attribute);
 }
 
-// Past 32767 the ratio would wrap in 16 bits: the up key holds it there.
-TEST_F(ControlsTest, UpStopsAt32767AndStillRedirects) {
-    set_busy_run();
-    restriction_ratio = MAX_AGENTS;
-    expect_key_acts_as(KEY_UP, assign_directions_uninfected);
-    EXPECT_EQ(restriction_ratio, 32767);
-    expect_text(6, 6, Cells{}.ascii("32767"), ATTR_WHITE_REVERSE);
-    expect_text(2, 3, fgtest::text_percent_down("99"), ATTR_WHITE);
-}
-
-TEST_F(ControlsTest, SlashHoldsTheSmallestField) {
-    set_busy_run();
-    field_width = 20;
-    field_height = 20;
-    expect_key_acts_as(KEY_NUMSLASH, refresh_directions);
-    EXPECT_EQ(field_width, 20);
-    EXPECT_EQ(field_height, 20);
-    expect_text(0, kAreaRow, fgtest::text_area_reduced(), ATTR_WHITE);
-    expect_text(14, 1, fgtest::text_field_size("  20", "  20"), ATTR_WHITE);
-}
-
-TEST_F(ControlsTest, StarHoldsTheLargestField) {
-    set_busy_run();
-    field_width = 1280;
-    field_height = 1280;
-    expect_key_acts_as(KEY_NUMSTAR, refresh_directions);
-    EXPECT_EQ(field_width, 1280);
-    EXPECT_EQ(field_height, 1280);
-    expect_text(0, kAreaRow, fgtest::text_area_enlarged(), ATTR_RED);
-    expect_text(14, 1, fgtest::text_field_size("1280", "1280"), ATTR_WHITE);
-}
+INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimitCases),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ControlsTest, FieldKeysStepByTwenty) {
     press(KEY_NUMSLASH);
@@ -454,6 +453,7 @@ struct DisplayCase {
     const char* shown_ratio;
     const char* percent;  // nullptr: "[ 平 常 ]"
 };
+void PrintTo(const DisplayCase& c, std::ostream* os) { *os << "N" << c.ratio; }
 
 const DisplayCase kDisplayCases[] = {
     {1, " 1", nullptr},     {2, " 2", "50"},        {3, " 3", "66"},

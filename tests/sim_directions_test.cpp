@@ -2,6 +2,11 @@
 // step, what the others keep, and how many random numbers each rule takes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "sim/sim.h"
 #include "tests/sim_fixture.h"
 
@@ -17,6 +22,7 @@ struct RuleCase {
     int16_t isolation;
     DirectionExpectation expected;
 };
+void PrintTo(const RuleCase& c, std::ostream* os) { *os << c.name; }
 
 // Agents 2, 3 and 5 are infected, 1 and 6 recovered, 0, 4 and 7 uninfected.
 const RuleCase kRuleCases[] = {
