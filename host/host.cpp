@@ -31,7 +31,9 @@ namespace {
 
 constexpr uint16_t kEsc = 0x001B;
 constexpr uint16_t kReturn = 0x1C0D;
-constexpr int kUsageStatus = 2;
+// A bad option, value, key script or state file, or an output file that
+// could not be written.
+constexpr int kErrorStatus = 2;
 
 // Nobody watches: every hook does nothing.
 class HeadlessFrontend final : public Frontend {};
@@ -214,7 +216,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     std::string error = parse_options(args, options);
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
-        return kUsageStatus;
+        return kErrorStatus;
     }
     if (options.help) {
         std::fputs(usage(program_name).c_str(), stdout);
@@ -224,7 +226,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     machine::Machine& m = machine::the_machine();
     KeyScript script;
     FILE* trace = nullptr;
-    if (!prepare(options, program_name, script, m, trace)) return kUsageStatus;
+    if (!prepare(options, program_name, script, m, trace)) return kErrorStatus;
     KeyFeeder keys(std::move(script));
 
     std::unique_ptr<Frontend> frontend;
@@ -264,7 +266,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
             console, [&](const uint8_t* data, std::size_t count) { run_host.write(data, count); },
             [&](std::string& line) { return run_host.read_line(line); });
         if (!streams.ok()) {
-            throw ProgramStopped{kUsageStatus, "cannot set up the console device"};
+            throw ProgramStopped{kErrorStatus, "cannot set up the console device"};
         }
         run_host.set_streams(&streams);
         struct Detach {
@@ -291,9 +293,9 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     m.attach(nullptr);
     if (trace != nullptr && std::fclose(trace) != 0) {
         std::fprintf(stderr, "%s: cannot write trace %s\n", program_name, options.trace_file.c_str());
-        status = kUsageStatus;
+        status = kErrorStatus;
     }
-    if (!write_outputs(options, program_name, m)) status = kUsageStatus;
+    if (!write_outputs(options, program_name, m)) status = kErrorStatus;
     return status;
 }
 
