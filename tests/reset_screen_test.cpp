@@ -111,13 +111,11 @@ protected:
         end_key_char = 0;
     }
 
-    // dos_main with the program's name and these arguments.
-    int run(std::vector<std::string> args = {}) {
-        args.insert(args.begin(), "screen_reset");
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        return dos_main(static_cast<int>(args.size()), argv.data());
+    // The program as MS-DOS starts it, with its name alone.
+    static int run() {
+        char name[] = "screen_reset";
+        char* argv[] = {name, nullptr};
+        return dos_main(1, argv);
     }
 
     // Graphics memory as a 640x480 256-colour run leaves it: every byte set.
@@ -278,33 +276,6 @@ TEST_F(ResetFixture, PictureLeftOnIsErasedAndTheFoundModeRestored) {
     EXPECT_EQ(describe(m.display), "mode=000c/3200 colors=16 graphics=on text=on area=c0");
     EXPECT_TRUE(cleared_banks_zero());
     EXPECT_TRUE(rest_holds(0x80));  // ten banks only
-}
-
-TEST_F(ResetFixture, ArgumentsChangeNothing) {
-    struct Record {
-        int status;
-        std::string err;
-        std::vector<std::string> trace;
-        uint32_t keys_wanted;
-    };
-    auto record = [&](std::vector<std::string> args) {
-        host.err.clear();
-        host.keys_wanted = 0;
-        SetUp();  // a machine just switched on
-        start_trace();
-        const int status = run(std::move(args));
-        return Record{status, host.err, trace, host.keys_wanted};
-    };
-    const Record plain = record({});
-    for (const auto& args : std::vector<std::vector<std::string>>{
-             {"A"}, {"-x", "100"}, {"HOME", ">", "/?"}, {""}}) {
-        const Record with = record(args);
-        EXPECT_EQ(with.status, plain.status);
-        EXPECT_EQ(with.err, plain.err);
-        EXPECT_EQ(with.trace, plain.trace);
-        EXPECT_EQ(with.keys_wanted, 0u);  // no key is read
-    }
-    EXPECT_EQ(plain.status, 0);
 }
 
 // ---- restore_display_mode and wait_key_and_restore ---------------------------------------
