@@ -417,27 +417,37 @@ void expect_palette(const machine::Display& d, const std::vector<Colour>& colour
     }
 }
 
-TEST_F(ResetFixture, OldRampsRunRedToYellow) {
-    m.display.palette.fill({9, 9, 9});
-    set_palette_ramps_old();
-    expect_palette(m.display, {{0, 0, 0, 0},
-                               {1, 255, 255, 0},
-                               {2, 255, 254, 0},
-                               {128, 255, 128, 0},
-                               {192, 255, 64, 0},
-                               {254, 255, 2, 0},
-                               {255, 255, 255, 255}});
-}
-
-TEST_F(ResetFixture, OldStateColoursSetThreeEntries) {
-    m.display.palette.fill({9, 9, 9});
-    set_state_colours_old();
-    expect_palette(m.display, {{0, 0, 0, 0},
-                               {1, 0, 255, 0},
-                               {192, 64, 0, 255},
-                               {2, 9, 9, 9},
-                               {128, 9, 9, 9},
-                               {255, 9, 9, 9}});
+TEST_F(ResetFixture, OldPaletteRoutinesSetTheirEntries) {
+    struct Case {
+        const char* name;
+        void (*routine)();
+        std::vector<Colour> colours;  // entries that keep 9, 9, 9 were not written
+    };
+    const Case cases[] = {
+        {"ramps: red to yellow, black and white",
+         set_palette_ramps_old,
+         {{0, 0, 0, 0},
+          {1, 255, 255, 0},
+          {2, 255, 254, 0},
+          {128, 255, 128, 0},
+          {192, 255, 64, 0},
+          {254, 255, 2, 0},
+          {255, 255, 255, 255}}},
+        {"state colours: three entries",
+         set_state_colours_old,
+         {{0, 0, 0, 0},
+          {1, 0, 255, 0},
+          {192, 64, 0, 255},
+          {2, 9, 9, 9},
+          {128, 9, 9, 9},
+          {255, 9, 9, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m.display.palette.fill({9, 9, 9});
+        c.routine();
+        expect_palette(m.display, c.colours);
+    }
 }
 
 }  // namespace
