@@ -103,6 +103,37 @@ TEST_F(Contact, OnlyALiveInfectedAgentOnTheSameCellCounts) {
     EXPECT_EQ(test_contact(0), STATE_NEWLY_INFECTED);
 }
 
+// The rule itself, over every other live agent: the guard for any faster
+// way of finding the agents on a cell.
+int16_t contact_by_definition(int16_t i) {
+    const int16_t x = agent_x[i];
+    const int16_t y = agent_y[i];
+    if (x <= 0 || y <= 0 || x >= field_width - 1 || y >= field_height - 1) return agent_state[i];
+    for (int16_t j = 0; j < population; ++j) {
+        const uint8_t s = agent_state[j];
+        if (j != i && agent_x[j] == x && agent_y[j] == y && s != 128 && s != 1) return 127;
+    }
+    return agent_state[i];
+}
+
+TEST_F(Contact, AgreesWithTheRuleOnCrowdedFields) {
+    const uint8_t states[] = {STATE_UNINFECTED, STATE_UNINFECTED, STATE_RECOVERED, 127, 64, 2};
+    srand(11);
+    for (int16_t size : {int16_t{20}, int16_t{40}}) {
+        field_width = field_height = size;
+        population = 3000;
+        for (int16_t i = 0; i < MAX_AGENTS; ++i) {
+            // Cells one beyond each wall too, as after a shrink.
+            agent_x[i] = static_cast<int16_t>(rand() % (size + 2) - 1);
+            agent_y[i] = static_cast<int16_t>(rand() % (size + 2) - 1);
+            agent_state[i] = states[rand() % 6];
+        }
+        for (int16_t i = 0; i < population; ++i) {
+            ASSERT_EQ(test_contact(i), contact_by_definition(i)) << "agent " << i;
+        }
+    }
+}
+
 class StepPass : public SimTest {};
 
 TEST_F(StepPass, InfectionRunsAlongAChainWithinOnePass) {
