@@ -1,4 +1,4 @@
-// Runs a piece of the simulation with a given text on standard input and
+// Runs simulation code with a given text on standard input and
 // returns what it printed to standard error through the C library, byte
 // for byte (the Shift-JIS of the program's texts).
 #pragma once
