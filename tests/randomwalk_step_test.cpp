@@ -251,6 +251,24 @@ TEST_F(RandomWalkStep, EscEndsTheLoopBeforeAnyMove) {
     EXPECT_EQ(agent_state[1], 90);
 }
 
+// The rule is applied at every step, so agents that the I key infects stand
+// from that very step while isolation is on; the others walk on.
+TEST_F(RandomWalkStep, AgentsInfectedByTheIKeyStandAtOnceWhenIsolated) {
+    population = 16;
+    isolation_on = 1;
+    for (int16_t i = 0; i < 16; ++i) place_agent(i, static_cast<int16_t>(5 + 5 * i), 70, STATE_UNINFECTED);
+    host.timed_keys.emplace(1, 0x1769);  // I at step 0's poll
+    host.timed_keys.emplace(2, 0x001B);  // ESC at step 1's
+    std::srand(12);
+    EXPECT_EQ(run_simulation_random_walk(), 255);
+    EXPECT_EQ(fgtest::draws_since(12), 2 * 14);
+    for (int16_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(agent_state[i], 126) << i;
+        EXPECT_EQ(agent_x[i], 5 + 5 * i) << i;
+        EXPECT_EQ(agent_y[i], 70) << i;
+    }
+}
+
 // A lone infected agent among uninfected ones ends the run by itself, with
 // the uninfected count.
 TEST_F(RandomWalkStep, TheRunEndsWhenAtMostOneIsInfected) {
