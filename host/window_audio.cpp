@@ -16,8 +16,9 @@ constexpr uint64_t kLongestToneNs = 2 * kNsPerSecond;
 // Silence after each tone, so the clicks of several infections in one step
 // stay clicks instead of merging into one pulse.
 constexpr uint64_t kGapNs = 1000000;
-// More than this much sound waiting and further tones are dropped, so an
-// unthrottled outbreak does not leave the speaker seconds behind the picture.
+// More than this much sound waiting and the backlog is dropped, so an
+// unthrottled outbreak does not leave the speaker seconds behind the picture;
+// the newest tone (at the end of a run, the end tone) always sounds.
 constexpr uint64_t kMostQueuedNs = 300000000;
 constexpr uint16_t kDeviceBufferSamples = 512;
 constexpr uint32_t kDeviceBufferMs = 2 * 1000 * kDeviceBufferSamples / kBeeperSampleRate + 10;
@@ -81,7 +82,7 @@ void Beeper::changed(bool on, uint16_t divisor, uint64_t virtual_ns) {
     on_ = false;
     if (device_ == 0 || virtual_ns <= since_ns_) return;
     uint64_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
-    if (queued > samples_for(kMostQueuedNs, kBeeperSampleRate)) return;
+    if (queued > samples_for(kMostQueuedNs, kBeeperSampleRate)) SDL_ClearQueuedAudio(device_);
     square_wave(divisor_, virtual_ns - since_ns_, kBeeperSampleRate, samples_);
     samples_.resize(samples_.size() + samples_for(kGapNs, kBeeperSampleRate), 0);
     SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(int16_t)));

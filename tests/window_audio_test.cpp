@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +48,16 @@ std::vector<std::vector<int16_t>> sounds(const std::vector<int16_t>& s) {
         out.back().push_back(v);
     }
     return out;
+}
+
+std::vector<int16_t> read_samples(const std::string& file) {
+    std::vector<int16_t> s;
+    FILE* f = std::fopen(file.c_str(), "rb");
+    if (f == nullptr) return s;
+    int16_t v;
+    while (std::fread(&v, sizeof v, 1, f) == 1) s.push_back(v);
+    std::fclose(f);
+    return s;
 }
 
 TEST(BeeperWave, PitchIsTheTimerClockOverTheDivisor) {
@@ -104,19 +116,41 @@ TEST(BeeperDevice, DiskDriverGetsTheEndToneTheClickAndTheClicksPitch) {
         beeper.changed(false, 4916, t + 2 * kClickNs);  // off again: nothing
         beeper.drain(3000);
     }
-    FILE* f = std::fopen(file.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    std::vector<int16_t> s;
-    int16_t v;
-    while (std::fread(&v, sizeof v, 1, f) == 1) s.push_back(v);
-    std::fclose(f);
-
-    auto parts = sounds(s);
+    auto parts = sounds(read_samples(file));
     ASSERT_EQ(parts.size(), 3u);
     EXPECT_NEAR(pitch(parts[0], host::kBeeperSampleRate), kEndToneHz, kEndToneHz * 0.01);
     EXPECT_NEAR(static_cast<double>(parts[0].size()), 0.0192 * host::kBeeperSampleRate, 2);
     EXPECT_NEAR(pitch(parts[1], host::kBeeperSampleRate), kClickHz, kClickHz * 0.01);
     EXPECT_EQ(parts[2].size(), 6u);
+}
+
+// A whole run of straight_sim in a window (SDL's dummy video driver, the
+// disk audio driver): clicks while infections spread, then the end tone.
+TEST(BeeperDevice, WholeRunSoundsClicksThenTheEndTone) {
+#ifndef STRAIGHT_SIM_EXE
+    GTEST_SKIP() << "straight_sim is not built";
+#else
+    std::string dir = std::string(FEVERGRID_BINARY_DIR) + "/window_audio_run";
+    std::string sound = dir + "/beeper.raw";
+    std::string keys = dir + "/keys.txt";
+    std::string setup = "mkdir -p '" + dir + "' && rm -f '" + sound + "' && echo 'SPACE @300:ESC RETURN' > '" + keys + "'";
+    ASSERT_EQ(std::system(setup.c_str()), 0);
+    std::string command = "printf '2000\\n1\\n0\\n1\\n' | SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" +
+                          sound + "' '" STRAIGHT_SIM_EXE "' --clock 10:20:30 --speed 0 --keys '" + keys + "' 2>'" +
+                          dir + "/stderr.txt'";
+    int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 255);  // RETURN as the final key
+
+    auto parts = sounds(read_samples(sound));
+    ASSERT_GE(parts.size(), 2u) << "no clicks before the end tone";
+    const std::vector<int16_t>& end = parts.back();
+    EXPECT_NEAR(pitch(end, host::kBeeperSampleRate), kEndToneHz, kEndToneHz * 0.01);
+    EXPECT_NEAR(static_cast<double>(end.size()), 0.0192 * host::kBeeperSampleRate, 2);
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].size(), 6u) << "click " << i;
+    }
+#endif
 }
 
 TEST(BeeperDevice, NoDeviceIsSilence) {

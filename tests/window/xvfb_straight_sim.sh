@@ -6,13 +6,14 @@
 # must be exactly the picture of the program's own --screenshot at exit
 # (frame, dots, chart lines, legend and status line where it puts them).
 # Then the dialogue is typed in the window itself, with standard input a
-# terminal (a pseudo-terminal from script(1)).
+# terminal (a pseudo-terminal from script(1)); and last the window is closed
+# in the middle of a run.
 #
 #   xvfb_straight_sim.sh PROGRAM WORKDIR     (exit 77: skipped)
 set -u
 
 if [ "${1:-}" != "--inside" ]; then
-    for tool in xvfb-run xdotool import compare convert script; do
+    for tool in xvfb-run xdotool import compare convert script python3; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "skipped: $tool is not installed"
             exit 77
@@ -24,6 +25,7 @@ fi
 
 program=$2
 work=$3
+here=$(dirname "$0")
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -132,6 +134,23 @@ typed=$(convert "$work/typed_dialogue.png" -crop 32x16+424+56 -format '%[fx:mean
 [ "$typed" = "1" ] || fail "no echo of the typed answer"
 erased=$(convert "$work/typed_dialogue.png" -crop 8x16+456+56 -format '%[fx:maxima]' info:)
 [ "$erased" = "0" ] || fail "the erased character is still shown"
+
+# --- 3: closing the window stops the program at once; the state file is
+# still saved.
+rm -f "$work/state.txt"
+printf '2000\n1\n0\n0\n' | SDL_AUDIODRIVER=dummy "$program" --state "$work/state.txt" \
+    >"$work/run3.out" 2>"$work/run3.err" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^straight_sim' | head -n 1)
+wait_for_text "$work/run3.err" '開始するには'
+xdotool key space
+sleep 0.5
+python3 "$here/close_window.py" "$window"
+wait_for_exit $pid
+[ "$status" -ne 0 ] || fail "closing the window gave status 0"
+[ "$status" -eq 130 ] || fail "closing the window gave status $status, not 130"
+grep -q 'window was closed' "$work/run3.err" || fail "no message on closing"
+[ -s "$work/state.txt" ] || fail "no state file after closing"
 
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s); files in $work"
