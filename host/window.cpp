@@ -25,6 +25,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kTallest = 480;
 constexpr int kPowerOnHeight = 400;
+constexpr int kCellWidth = 8;    // a text cell
+constexpr int kCellHeight = 16;
 constexpr uint64_t kNsPerMs = 1000000;
 constexpr uint64_t kPresentNs = 1000000000 / 60;  // the display's rate
 constexpr uint64_t kPollNs = 4 * kNsPerMs;         // unthrottled: the host's events this often
@@ -85,6 +87,7 @@ private:
     void present(const machine::Machine& m);
     void present_if_due(const machine::Machine& m);
     void fit_to(int height);
+    void draw_cursor();
 
     std::string program_;
     Pacing pacing_;
@@ -102,6 +105,7 @@ private:
     bool dirty_ = false;   // the host asked for the picture again (exposed, resized)
     uint64_t last_present_ns_ = 0;
     uint64_t last_poll_ns_ = 0;
+    bool show_cursor_ = false;   // while a line is typed: the console's cursor
     SDL_LogOutputFunction saved_log_ = nullptr;
     void* saved_log_data_ = nullptr;
 };
@@ -159,9 +163,20 @@ void Window::present(const machine::Machine& m) {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     if (texture_ != nullptr) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (show_cursor_) draw_cursor();
     SDL_RenderPresent(renderer_);
     last_present_ns_ = now_ns();
     dirty_ = false;
+}
+
+// An underline in the console's cursor cell, as MS-DOS shows where a typed
+// character goes. Not part of the picture a screenshot keeps.
+void Window::draw_cursor() {
+    const Console* console = active_console();
+    if (console == nullptr) return;
+    SDL_Rect bar{console->column() * kCellWidth, console->row() * kCellHeight + kCellHeight - 2, kCellWidth, 2};
+    SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
+    SDL_RenderFillRect(renderer_, &bar);
 }
 
 void Window::present_if_due(const machine::Machine& m) {
@@ -318,6 +333,11 @@ bool Window::read_line(machine::Machine& m, std::string& line, bool& eof) {
     };
     // DOS's line input reads the BIOS key buffer: keys typed ahead come first.
     while (!done && !m.keyboard.empty()) type(m.keyboard.pop());
+    show_cursor_ = true;
+    struct HideCursor {
+        bool& shown;
+        ~HideCursor() { shown = false; }
+    } hide{show_cursor_};
     present(m);
     poll_events(type);
     while (!done) {
@@ -326,6 +346,7 @@ bool Window::read_line(machine::Machine& m, std::string& line, bool& eof) {
         wait_events(now_ns() + kIdleWaitNs, type);
     }
     stop_if_closed();
+    show_cursor_ = false;
     present(m);
     // The host's standard error keeps the whole dialogue, answers too.
     std::fprintf(stderr, "%s\n", line.c_str());
