@@ -82,9 +82,14 @@ void Beeper::changed(bool on, uint16_t divisor, uint64_t virtual_ns) {
     on_ = false;
     if (device_ == 0 || virtual_ns <= since_ns_) return;
     uint64_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(int16_t);
-    if (queued > samples_for(kMostQueuedNs, kBeeperSampleRate)) SDL_ClearQueuedAudio(device_);
+    std::size_t gap = samples_for(kGapNs, kBeeperSampleRate);
     square_wave(divisor_, virtual_ns - since_ns_, kBeeperSampleRate, samples_);
-    samples_.resize(samples_.size() + samples_for(kGapNs, kBeeperSampleRate), 0);
+    if (queued > samples_for(kMostQueuedNs, kBeeperSampleRate)) {
+        SDL_ClearQueuedAudio(device_);
+        // The device may be in the middle of a tone that was cut off: a gap first.
+        samples_.insert(samples_.begin(), gap, 0);
+    }
+    samples_.resize(samples_.size() + gap, 0);
     SDL_QueueAudio(device_, samples_.data(), static_cast<Uint32>(samples_.size() * sizeof(int16_t)));
 }
 

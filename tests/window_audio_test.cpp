@@ -147,9 +147,15 @@ TEST(BeeperDevice, WholeRunSoundsClicksThenTheEndTone) {
     const std::vector<int16_t>& end = parts.back();
     EXPECT_NEAR(pitch(end, host::kBeeperSampleRate), kEndToneHz, kEndToneHz * 0.01);
     EXPECT_NEAR(static_cast<double>(end.size()), 0.0192 * host::kBeeperSampleRate, 2);
+    // Each click a pulse of 6 samples; when an outbreak outruns the speaker
+    // the backlog is dropped, which may cut the click being played.
+    std::size_t whole = 0;
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-        EXPECT_EQ(parts[i].size(), 6u) << "click " << i;
+        EXPECT_LE(parts[i].size(), 6u) << "click " << i;
+        EXPECT_GT(parts[i].front(), 0) << "click " << i;
+        whole += parts[i].size() == 6 ? 1 : 0;
     }
+    EXPECT_GT(whole * 2, parts.size());
 #endif
 }
 
