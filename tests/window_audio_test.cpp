@@ -153,7 +153,7 @@ TEST(BeeperDevice, WholeRunSoundsClicksThenTheEndTone) {
     for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
         EXPECT_LE(parts[i].size(), 6u) << "click " << i;
         EXPECT_GT(parts[i].front(), 0) << "click " << i;
-        whole += parts[i].size() == 6 ? 1 : 0;
+        if (parts[i].size() == 6) ++whole;
     }
     EXPECT_GT(whole * 2, parts.size());
 #endif
