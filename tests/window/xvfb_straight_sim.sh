@@ -9,23 +9,27 @@
 # terminal (a pseudo-terminal from script(1)); and last the window is closed
 # in the middle of a run.
 #
-#   xvfb_straight_sim.sh PROGRAM WORKDIR     (exit 77: skipped)
+#   xvfb_straight_sim.sh PROGRAM WORKDIR CLOSE_WINDOW_HELPER   (exit 77: skipped)
 set -u
 
 if [ "${1:-}" != "--inside" ]; then
-    for tool in xvfb-run xdotool import compare convert script python3; do
+    if [ ! -x "$3" ]; then
+        echo "skipped: no close_window helper (libx11-dev missing)"
+        exit 77
+    fi
+    for tool in xvfb-run xdotool import compare convert script; do
         if ! command -v "$tool" >/dev/null 2>&1; then
             echo "skipped: $tool is not installed"
             exit 77
         fi
     done
     mkdir -p "$2" && rm -f "$2"/*
-    exec xvfb-run -a -s "-screen 0 640x480x24" sh "$0" --inside "$1" "$2"
+    exec xvfb-run -a -s "-screen 0 640x480x24" sh "$0" --inside "$1" "$2" "$3"
 fi
 
 program=$2
 work=$3
-here=$(dirname "$0")
+close_window=$4
 failures=0
 fail() {
     echo "FAIL: $*"
@@ -145,7 +149,7 @@ window=$(timeout 20 xdotool search --sync --name '^straight_sim' | head -n 1)
 wait_for_text "$work/run3.err" '開始するには'
 xdotool key space
 sleep 0.5
-python3 "$here/close_window.py" "$window"
+"$close_window" "$window"
 wait_for_exit $pid
 [ "$status" -ne 0 ] || fail "closing the window gave status 0"
 [ "$status" -eq 130 ] || fail "closing the window gave status $status, not 130"
