@@ -27,6 +27,7 @@ constexpr int kTallest = 480;
 constexpr int kPowerOnHeight = 400;
 constexpr int kCellWidth = 8;    // a text cell
 constexpr int kCellHeight = 16;
+constexpr int kTextColumns = 80;
 constexpr uint64_t kNsPerMs = 1000000;
 constexpr uint64_t kPresentNs = 1000000000 / 60;  // the display's rate
 constexpr uint64_t kPollNs = 4 * kNsPerMs;         // unthrottled: the host's events this often
@@ -325,7 +326,7 @@ bool Window::read_line(machine::Machine& m, std::string& line, bool& eof) {
             cells.push_back(cell);
             echo(std::string_view(&line.back(), 1));
             // A character in the last column of the last row scrolls the screen.
-            if (console != nullptr && cell.column == 79 && console->row() == cell.row) {
+            if (console != nullptr && cell.column == kTextColumns - 1 && console->row() == cell.row) {
                 for (Cell& earlier : cells) --earlier.row;
             }
         }
