@@ -148,7 +148,17 @@ pid=$!
 window=$(timeout 20 xdotool search --sync --name '^straight_sim' | head -n 1)
 wait_for_text "$work/run3.err" '開始するには'
 xdotool key space
-sleep 0.5
+# The title names the program and the speed; F12 goes faster, F10 unthrottled.
+title=$(xdotool getwindowname "$window")
+case "$title" in *"straight_sim - 30 steps/s"*) ;; *) fail "title \"$title\"" ;; esac
+xdotool key F12
+sleep 0.3
+case "$(xdotool getwindowname "$window")" in *"50 steps/s"*) ;; *) fail "F12 did not go faster" ;; esac
+xdotool key F10
+sleep 0.3
+case "$(xdotool getwindowname "$window")" in *"full speed"*) ;; *) fail "F10 did not unthrottle" ;; esac
+xdotool key F10
+sleep 0.3
 "$close_window" "$window"
 wait_for_exit $pid
 [ "$status" -ne 0 ] || fail "closing the window gave status 0"
