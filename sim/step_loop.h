@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "pc98/pc98.h"
+#include "sim/contact_index.h"
 #include "sim/sim.h"
 
 // The click for each agent infected by contact: counter #1 divisor, passes.
@@ -19,7 +20,10 @@ inline int16_t run_step_loop(uint16_t (*chart)(uint32_t column), void (*update_a
         if (handle_controls() != 0) return 255;
         const uint16_t ended = chart(step >> 1);
         if (ended != 0) return static_cast<int16_t>(ended);
+        // The keys wrote the store directly; the pass keeps the index itself.
+        begin_contact_pass();
         for (int16_t i = 0; i < population; ++i) update_agent(i);
+        end_contact_pass();
         ++step;
     }
 }
@@ -30,5 +34,6 @@ inline void settle_agent(int16_t i, int16_t x, int16_t y, uint8_t state) {
     agent_y[i] = y;
     agent_state[i] = state;
     agent_x[i] = x;
+    settle_contact_index(i);
     put_field_dot(static_cast<uint16_t>(x), static_cast<uint16_t>(y), state);
 }

@@ -1,0 +1,76 @@
+// The per-cell count of infected live agents behind the contact test.
+// Nothing is cleared wholesale: each agent remembers the cell it is counted
+// on, and a change takes back that one count.
+#include "sim/contact_index.h"
+
+#include "sim/sim.h"
+
+namespace {
+
+constexpr int32_t GRID_CELLS = int32_t{CONTACT_GRID_SIZE} * CONTACT_GRID_SIZE;
+
+// Infected live agents per cell, row by row. A cell can hold every agent,
+// so 16 bits.
+uint16_t infected_on_cell[GRID_CELLS];
+// Per agent: the cell it is counted on, plus 1; 0 when it is not counted.
+uint32_t counted_at[MAX_AGENTS];
+// Agents from this number up are counted nowhere.
+int32_t counted_extent = 0;
+// Non-zero during a pass, when the index follows the store exactly.
+int16_t pass_open = 0;
+
+// The cell key (cell number plus 1) of (x, y), or 0 beyond the grid.
+uint32_t cell_key(int16_t x, int16_t y) {
+    if (x < 0 || y < 0 || x >= CONTACT_GRID_SIZE || y >= CONTACT_GRID_SIZE) return 0;
+    return static_cast<uint32_t>(y) * static_cast<uint32_t>(CONTACT_GRID_SIZE) +
+           static_cast<uint32_t>(x) + 1u;
+}
+
+// Where agent j belongs in the index as the store has it now, with `live`
+// agents live.
+uint32_t wanted_key(int32_t j, int32_t live) {
+    if (j >= live || !is_infected(agent_state[j])) return 0;
+    return cell_key(agent_x[j], agent_y[j]);
+}
+
+void count_at(int32_t j, uint32_t key) {
+    const uint32_t old = counted_at[j];
+    if (old == key) return;
+    if (old != 0) --infected_on_cell[old - 1];
+    if (key != 0) ++infected_on_cell[key - 1];
+    counted_at[j] = key;
+}
+
+}  // namespace
+
+int16_t (*contact_reference)(int16_t i) = nullptr;
+
+void sync_contact_index() {
+    const int32_t live = population > 0 ? population : 0;
+    const int32_t end = counted_extent > live ? counted_extent : live;
+    for (int32_t j = 0; j < end; ++j) count_at(j, wanted_key(j, live));
+    counted_extent = live;
+}
+
+void begin_contact_pass() {
+    sync_contact_index();
+    pass_open = 1;
+}
+
+void end_contact_pass() { pass_open = 0; }
+
+void settle_contact_index(int16_t i) {
+    const uint32_t key = wanted_key(i, population);
+    count_at(i, key);
+    if (key != 0 && i >= counted_extent) counted_extent = int32_t{i} + 1;
+}
+
+int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
+    // Outside a pass the store may have been written since the last sync.
+    if (pass_open == 0) sync_contact_index();
+    const uint32_t key = cell_key(x, y);
+    if (key == 0) return 0;
+    uint32_t others = infected_on_cell[key - 1];
+    if (counted_at[i] == key) --others;
+    return others != 0 ? 1 : 0;
+}
