@@ -58,17 +58,21 @@ int16_t parse_answer(const char* line) {
 }
 
 int16_t read_answer(char* line) {
-    // An ended or failed input reads as an empty line.
-    if (fgets(line, ANSWER_LINE_SIZE, stdin) == nullptr) line[0] = '\0';
-    const size_t length = strlen(line);
-    if (length > 0 && line[length - 1] == '\n') {
-        line[length - 1] = '\0';
-    } else if (length + 1 == ANSWER_LINE_SIZE) {
+    // fgets puts its NUL into the last byte only when the line filled the
+    // buffer; the mark there tells that apart even when the line holds NUL
+    // bytes, which end the text early.
+    constexpr size_t LAST = ANSWER_LINE_SIZE - 1;
+    line[LAST] = '\1';
+    if (fgets(line, ANSWER_LINE_SIZE, stdin) == nullptr) {
+        line[0] = '\0';  // an ended or failed input reads as an empty line
+    } else if (line[LAST] == '\0' && line[LAST - 1] != '\n') {
         // The line is longer than the buffer: the rest of it is dropped, so
         // that it is not taken for the next answer.
         int c = getchar();
         while (c != '\n' && c != EOF) c = getchar();
     }
+    const size_t length = strlen(line);
+    if (length > 0 && line[length - 1] == '\n') line[length - 1] = '\0';
     const size_t kept = strlen(line);
     if (kept > 0 && line[kept - 1] == '\r') line[kept - 1] = '\0';
     return parse_answer(line);

@@ -1,0 +1,63 @@
+#include "fuzz/support.h"
+
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+namespace fuzz {
+
+void fail(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::fputs("fuzz target: ", ::stderr);
+    std::vfprintf(::stderr, format, args);
+    std::fputc('\n', ::stderr);
+    va_end(args);
+    std::abort();
+}
+
+void Host::console_write(uint16_t handle, const uint8_t* data, uint16_t count) {
+    std::string& to = handle == 1 ? out : err;
+    if (to.size() < kKeptBytes) to.append(reinterpret_cast<const char*>(data), count);
+}
+
+void Host::key_wanted() {
+    ++keys_wanted;
+    machine::the_machine().keyboard.push(wanted_key ? wanted_key() : kReturn);
+}
+
+machine::Machine& power_on(machine::Host* host) {
+    machine::Machine& m = machine::the_machine();
+    m.set_trace({});
+    m.attach(host);
+    m.power_on();
+    return m;
+}
+
+Streams::Streams(const std::string& input) : input_(input), saved_in_(stdin), saved_err_(stderr) {
+    // fmemopen refuses an empty buffer; an empty input is /dev/null.
+    in_ = input_.empty() ? std::fopen("/dev/null", "r") : fmemopen(input_.data(), input_.size(), "r");
+    err_ = open_memstream(&err_buffer_, &err_size_);
+    if (in_ == nullptr || err_ == nullptr) fail("cannot set up the standard streams");
+    stdin = in_;
+    stderr = err_;
+}
+
+Streams::~Streams() {
+    stdin = saved_in_;
+    stderr = saved_err_;
+    std::fclose(in_);
+    std::fclose(err_);
+    std::free(err_buffer_);
+}
+
+std::string Streams::err() {
+    std::fflush(err_);
+    return std::string(err_buffer_ != nullptr ? err_buffer_ : "", err_size_);
+}
+
+void StartValues::restore() {
+    for (auto& [where, bytes] : saved_) std::memcpy(where, bytes.data(), bytes.size());
+}
+
+}  // namespace fuzz
