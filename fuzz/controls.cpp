@@ -1,6 +1,6 @@
 // The key controls and the chart step of every step, without the agents'
-// pass, on arbitrary key streams: a pass compares every pair of agents, so
-// a whole run cannot afford what this can, a long walk at the limits: INS
+// pass, on arbitrary key streams: a pass updates every live agent, so a
+// whole run cannot afford what this can, a long walk at the limits: INS
 // past 32,767, DEL far past zero, UP past 32,767, the field at both ends,
 // R, I, BS and HOME in any mix, with a census of up to 32,767 agents.
 //

@@ -6,8 +6,8 @@
 //
 // Input: four 16-bit answers to the dialogue, the final key's data, then
 // key commands (sim_checks.h). When the commands run out, or the run's work
-// passes its budget, the next step reads ESC. The budget holds a pass over
-// many agents to a few steps: the contact test compares every pair.
+// passes its budget (a few hundred thousand agent updates), the next step
+// reads ESC.
 //
 // After every pass the store and the settings must keep what the rest of
 // the system relies on; the exit status must follow the final-key rule.

@@ -31,8 +31,9 @@ uint64_t key_work(uint16_t key_data) {
 }
 
 uint64_t pass_work() {
+    // The contact test finds a cell's infected agents through its index.
     const auto pop = static_cast<uint64_t>(population > 0 ? population : 0);
-    return pop * pop + 300 * pop;
+    return 300 * pop;
 }
 
 void check_settings(int16_t first_step) {

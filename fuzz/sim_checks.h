@@ -21,8 +21,8 @@ struct Command {
 
 Command next_command(Bytes& in);
 
-// Work units (about one contact comparison or one machine access each) of a
-// key's action, and of a pass over the live agents.
+// Work units (about one machine access each) of a key's action, and of a
+// pass over the live agents.
 uint64_t key_work(uint16_t key_data);
 uint64_t pass_work();
 
