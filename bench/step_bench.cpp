@@ -1,0 +1,203 @@
+// The cost of one step of an edition's loop on the virtual machine: the key
+// poll, the chart column and the pass over every live agent, at 2,000,
+// 5,000 and 32,767 agents (the last grown by INS from 5,000), restriction 1,
+// isolation off and on; with the per-cell contact index, and with the
+// all-pairs rule as the reference. A table at the end gives the figures per
+// agent update and per step, and the ratios.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/machine.h"
+#include "pc98/pc98.h"
+#include "sim/contact_index.h"
+#include "sim/sim.h"
+#include "tests/contact_oracle.h"
+
+namespace {
+
+constexpr uint16_t kEscKey = 0x001B;
+constexpr uint16_t kReturnKey = 0x1C0D;
+constexpr unsigned kSeed = 1234;
+constexpr uint32_t kWarmUpSteps = 20;  // the outbreak under way before timing
+
+// No console, no clock; ESC arrives at the chosen key poll.
+class BenchHost : public machine::Host {
+public:
+    uint32_t esc_at = 0;
+
+    void console_write(uint16_t, const uint8_t*, uint16_t) override {}
+    void console_cursor(uint8_t, uint8_t) override {}
+    void before_sense(uint32_t n) override {
+        if (n == esc_at) machine::the_machine().keyboard.push(kEscKey);
+    }
+    void key_wanted() override { machine::the_machine().keyboard.push(kReturnKey); }
+    machine::TimeOfDay time_of_day() override { return {}; }
+};
+
+BenchHost host;
+
+struct Scenario {
+    int16_t population;
+    int16_t isolation;
+    bool all_pairs;
+};
+
+// A run as the dialogue leaves it for 2,000 or 5,000 agents (32,767 from
+// 5,000 by INS), the store filled, the outbreak a few steps old.
+void start_run(const Scenario& s) {
+    machine::Machine& m = machine::the_machine();
+    m.attach(&host);
+    m.power_on();
+    population = s.population < 5000 ? s.population : int16_t{5000};
+    population_step = static_cast<int16_t>(population / 50);
+    restriction_ratio = 1;
+    isolation_on = s.isolation;
+    click_on = 0;
+    field_width = field_height = 160;
+    peak_infected = peak_date = previous_infected = chart_mid = 0;
+    economic_loss = 0;
+    std::srand(kSeed);
+    init_agents();
+    while (population < s.population) grow_population();
+}
+
+// Runs up to `steps` steps of the edition's loop; the number of passes made,
+// fewer when the outbreak ended first.
+uint32_t run_steps(uint32_t steps) {
+    const uint32_t first = machine::the_machine().senses + 1;
+    host.esc_at = first + steps;
+    run_edition();
+    // Every key poll but the last began a step that ended in a pass.
+    return machine::the_machine().senses - first;
+}
+
+void step_cost(benchmark::State& state, Scenario s) {
+    start_run(s);
+    contact_reference = nullptr;
+    run_steps(kWarmUpSteps);
+    // The index and the rule give the same run, so the warm-up is the same.
+    contact_reference = s.all_pairs ? test_contact_all_pairs : nullptr;
+    double passes = 0;
+    for (auto _ : state) {
+        const uint32_t made = run_steps(1);
+        passes += made;
+        if (made == 0) {  // the outbreak is over: a new run
+            state.PauseTiming();
+            contact_reference = nullptr;
+            start_run(s);
+            run_steps(kWarmUpSteps);
+            contact_reference = s.all_pairs ? test_contact_all_pairs : nullptr;
+            state.ResumeTiming();
+        }
+    }
+    contact_reference = nullptr;
+    using benchmark::Counter;
+    state.counters["agent_update"] = Counter(passes * s.population, Counter::kIsRate | Counter::kInvert);
+    state.counters["step"] = Counter(passes, Counter::kIsRate | Counter::kInvert);
+}
+
+// One field dot: a bank-register write and one word store through the
+// platform interface (cells over the whole 1280 x 1280 field).
+void field_dot(benchmark::State& state) {
+    machine::the_machine().attach(&host);
+    machine::the_machine().power_on();
+    uint16_t cx = 0;
+    uint16_t cy = 0;
+    for (auto _ : state) {
+        put_field_dot(cx, cy, 127);
+        cx = static_cast<uint16_t>(cx + 7u);
+        if (cx >= 1280) {
+            cx = static_cast<uint16_t>(cx - 1280u);
+            cy = static_cast<uint16_t>((cy + 1u) % 1280u);
+        }
+    }
+    benchmark::DoNotOptimize(machine::the_machine().memory.gvram[0]);
+}
+
+std::string scenario_name(const Scenario& s) {
+    return std::string(FG_EDITION_NAME) + "/" + std::to_string(s.population) +
+           (s.isolation != 0 ? "/isolation_on" : "/isolation_off") +
+           (s.all_pairs ? "/all_pairs" : "/index");
+}
+
+// The console output, then the table of per-update and per-step figures.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const auto update = r.counters.find("agent_update");
+            const auto step = r.counters.find("step");
+            if (update == r.counters.end() || step == r.counters.end()) continue;
+            figures_[r.benchmark_name()] = {update->second.value, step->second.value};
+        }
+    }
+
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        std::printf("\n%-10s %10s %9s | %14s %12s | %16s %9s\n", "edition", "population", "isolation",
+                    "index ns/agent", "index us/step", "all-pairs us/step", "speed-up");
+        for (int16_t isolation : {int16_t{0}, int16_t{1}}) {
+            for (int16_t pop : kPopulations) {
+                const Figures* index = find({pop, isolation, false});
+                const Figures* pairs = find({pop, isolation, true});
+                if (index == nullptr) continue;
+                std::printf("%-10s %10d %9s | %14.2f %12.1f | ", FG_EDITION_NAME, pop,
+                            isolation != 0 ? "on" : "off", index->update * 1e9, index->step * 1e6);
+                if (pairs != nullptr) {
+                    std::printf("%16.1f %8.0fx\n", pairs->step * 1e6, pairs->step / index->step);
+                } else {
+                    std::printf("%16s %9s\n", "-", "-");
+                }
+            }
+            const Figures* small = find({kPopulations[0], isolation, false});
+            const Figures* large = find({kPopulations[2], isolation, false});
+            if (small != nullptr && large != nullptr) {
+                std::printf("%-10s step time at %d / at %d, isolation %s: %.1f\n", FG_EDITION_NAME,
+                            kPopulations[2], kPopulations[0], isolation != 0 ? "on" : "off",
+                            large->step / small->step);
+            }
+        }
+    }
+
+    static constexpr int16_t kPopulations[3] = {2000, 5000, MAX_AGENTS};
+
+private:
+    struct Figures {
+        double update;  // seconds per agent update
+        double step;    // seconds per step
+    };
+    const Figures* find(const Scenario& s) const {
+        const auto it = figures_.find(scenario_name(s));
+        return it == figures_.end() ? nullptr : &it->second;
+    }
+    std::map<std::string, Figures> figures_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (bool all_pairs : {false, true}) {
+        for (int16_t isolation : {int16_t{0}, int16_t{1}}) {
+            for (int16_t pop : SummaryReporter::kPopulations) {
+                const Scenario s{pop, isolation, all_pairs};
+                benchmark::RegisterBenchmark(scenario_name(s).c_str(), step_cost, s)
+                    ->Unit(benchmark::kMicrosecond);
+            }
+        }
+    }
+    benchmark::RegisterBenchmark(FG_EDITION_NAME "/field_dot", field_dot);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
