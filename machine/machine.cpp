@@ -16,13 +16,6 @@ void put_word(Memory& m, uint32_t address, uint16_t value) {
 
 }  // namespace
 
-// Built on first use, so that no other static initialiser can reach it
-// before it exists.
-Machine& the_machine() {
-    static Machine machine;
-    return machine;
-}
-
 void Machine::power_on() {
     memory.ram.fill(0);
     memory.gvram.fill(0);

@@ -66,7 +66,7 @@ public:
     uint8_t read8(uint32_t address) const;
     void write8(uint32_t address, uint8_t value);
     uint16_t read16(uint32_t address) const;   // little-endian, each byte mapped on its own
-    void write16(uint32_t address, uint16_t value);
+    void write16(uint32_t address, uint16_t value);  // inline: the pixel path
 
     Memory memory;
     Display display;
@@ -75,6 +75,7 @@ public:
     uint32_t senses = 0;   // INT 18h 01h calls so far
 
 private:
+    void write16_mapped(uint32_t address, uint16_t value);  // what write16 leaves
     void trace_line(std::string_view line);
     void trace_int(uint8_t number, const Regs& before, const Regs& after);
     void trace_register(uint32_t offset, uint16_t value, int digits);
@@ -88,7 +89,31 @@ private:
     std::function<void(std::string_view)> trace_;
 };
 
-// The one machine that pc98/platform.h reaches.
-Machine& the_machine();
+// The one machine that pc98/platform.h reaches. Built on first use, so that
+// no other static initialiser can reach it before it exists; inline, so the
+// pixel path pays only the guard's test.
+inline Machine& the_machine() {
+    static Machine machine;
+    return machine;
+}
+
+// A field dot is a bank-register write and a word store into the window:
+// both go straight in, with no trace (neither is traced). A word across the
+// window's end, and everything else, takes the general map.
+inline void Machine::write16(uint32_t address, uint16_t value) {
+    address &= kAddressSpace - 1;
+    const uint32_t in_window = address - kGraphicsWindow;
+    if (in_window < kGraphicsBankSize - 1) {
+        uint8_t* const at = &memory.gvram[window_base(memory.pegc) + in_window];
+        at[0] = static_cast<uint8_t>(value);
+        at[1] = static_cast<uint8_t>(value >> 8);
+        return;
+    }
+    if (address == kPegcBank) {
+        memory.pegc.bank = value;
+        return;
+    }
+    write16_mapped(address, value);
+}
 
 }  // namespace machine

@@ -31,10 +31,6 @@ auto byte_register(Pegc& p, uint32_t offset) -> decltype(&p.reg_0100) {
     }
 }
 
-uint32_t window_base(const PegcRegisters& p) {
-    return (static_cast<uint32_t>(p.bank) & (kGraphicsBanks - 1)) * kGraphicsBankSize;
-}
-
 }  // namespace
 
 uint8_t Machine::read8(uint32_t address) const {
@@ -82,8 +78,7 @@ uint16_t Machine::read16(uint32_t address) const {
     return static_cast<uint16_t>(static_cast<unsigned>(low) | (static_cast<unsigned>(high) << 8));
 }
 
-void Machine::write16(uint32_t address, uint16_t value) {
-    address &= kAddressMask;
+void Machine::write16_mapped(uint32_t address, uint16_t value) {
     const uint32_t reg = address - kPegcRegisters;
     if (reg < kPegcSpan && (reg & 1u) == 0) [[unlikely]] {
         // The controller takes an aligned word as one register write.

@@ -36,6 +36,11 @@ struct PegcRegisters {
     uint16_t reg_0118 = 0;  // E0118h
 };
 
+// Offset in the graphics memory of the bank that the window shows.
+inline uint32_t window_base(const PegcRegisters& p) {
+    return (static_cast<uint32_t>(p.bank) & (kGraphicsBanks - 1)) * kGraphicsBankSize;
+}
+
 struct Memory {
     std::array<uint8_t, kAddressSpace> ram{};        // everything not mapped elsewhere
     std::array<uint8_t, kGraphicsMemory> gvram{};    // 16 banks in bank order
