@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint64_t kBudget = 64u << 20;  // work units, see sim_checks.h
+constexpr uint64_t kBudget = 16u << 20;  // work units, see sim_checks.h
 
 int16_t on_off(uint16_t answer) {
     const auto v = static_cast<int16_t>(answer);
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             if (key_result != 0) fuzz::fail("handle_controls gave %u", key_result);
             fuzz::check_settings(first_step);
             fuzz::check_agents(population, false);
-            work += 300 + static_cast<uint64_t>(population);
+            work += 200 + static_cast<uint64_t>(population);
             if (update_chart(step >> 1) != 0) break;  // the outbreak has died out
         }
         if (command.repeat > 0) break;

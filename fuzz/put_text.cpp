@@ -48,15 +48,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         may[code] = may[static_cast<uint16_t>(code + 1)] = 1;
         may[attr] = may[static_cast<uint16_t>(attr + 1)] = 2;
     }
+    // The segment's lower half is ordinary RAM, its upper half the graphics
+    // window onto bank 0 (the bank register is not touched).
+    const uint8_t* now_low = m.memory.ram.data() + kTextSegmentBase;
+    const uint8_t* now_high = m.memory.gvram.data();
+    const uint8_t* was_low = ram_before.data() + kTextSegmentBase;
+    const uint8_t* was_high = gvram_before.data();
+    constexpr uint32_t kBlock = 256;  // blocks that did not change are skipped whole
     for (uint32_t offset = 0; offset < 0x10000; ++offset) {
-        const uint32_t address = kTextSegmentBase + offset;
-        // The upper half of the segment is the graphics window onto bank 0.
-        const uint8_t before = address < 0xA8000 ? ram_before[address] : gvram_before[address - 0xA8000];
-        const uint8_t after = m.read8(address);
+        const bool low = offset < 0x8000;
+        if (offset % kBlock == 0) {
+            const uint8_t* was = low ? was_low + offset : was_high + offset - 0x8000;
+            const uint8_t* now = low ? now_low + offset : now_high + offset - 0x8000;
+            if (std::memcmp(was, now, kBlock) == 0) {
+                offset += kBlock - 1;
+                continue;
+            }
+        }
+        const uint8_t before = low ? was_low[offset] : was_high[offset - 0x8000];
+        const uint8_t after = low ? now_low[offset] : now_high[offset - 0x8000];
         if (before == after) continue;
         if (may[offset] == 0) fuzz::fail("byte A000:%04x written outside the text's cells", offset);
         if (may[offset] == 2) {
-            const uint16_t word = m.read16(address & ~1u);
+            const uint16_t word = m.read16(kTextSegmentBase + (offset & ~1u));
             if (word != attribute) fuzz::fail("attribute word %04x at A000:%04x", word, offset & ~1u);
         }
     }

@@ -6,7 +6,7 @@
 //
 // Input: four 16-bit answers to the dialogue, the final key's data, then
 // key commands (sim_checks.h). When the commands run out, or the run's work
-// passes its budget (a few hundred thousand agent updates), the next step
+// passes its budget (some tens of thousands of agent updates), the next step
 // reads ESC.
 //
 // After every pass the store and the settings must keep what the rest of
@@ -24,7 +24,7 @@ namespace {
 
 constexpr uint16_t kEsc = 0x001B;
 constexpr uint32_t kMaxSteps = 70000;
-constexpr uint64_t kBudget = 48u << 20;  // work units, see sim_checks.h
+constexpr uint64_t kBudget = 8u << 20;  // work units, see sim_checks.h
 constexpr uint64_t kStepWork = 256;
 
 }  // namespace

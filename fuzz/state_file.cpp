@@ -49,11 +49,20 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+// A machine with something to lose, and its state file.
+static machine::Machine& fresh_machine() {
     machine::Machine& m = fuzz::power_on(nullptr);
-    m.memory.gvram[12345] = 0x77;  // a machine with something to lose
+    m.memory.gvram[12345] = 0x77;
     m.display.palette[3].green = 9;
-    const std::vector<uint8_t> before = host::encode_state(m);
+    return m;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    static const std::vector<uint8_t> before = host::encode_state(fresh_machine());
+    // Only a file that was taken changes the machine for the next input.
+    static bool loaded = true;
+    machine::Machine& m = loaded ? fresh_machine() : machine::the_machine();
+    loaded = false;
 
     const std::string error = host::decode_state(std::span<const uint8_t>(data, size), m);
     const std::vector<uint8_t> after = host::encode_state(m);
@@ -61,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         if (after != before) fuzz::fail("a refused state file changed the machine: %s", error.c_str());
         return 0;
     }
+    loaded = true;
     if (size != before.size()) fuzz::fail("a state file of %zu bytes taken", size);
     const std::string again = host::decode_state(after, m);
     if (!again.empty()) fuzz::fail("the machine's own state file is refused: %s", again.c_str());
