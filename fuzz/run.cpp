@@ -10,7 +10,9 @@
 // reads ESC.
 //
 // After every pass the store and the settings must keep what the rest of
-// the system relies on; the exit status must follow the final-key rule.
+// the system relies on; the contact index must answer as the all-pairs rule
+// (checked up to 128 live agents); the exit status must follow the
+// final-key rule.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -18,6 +20,7 @@
 #include "fuzz/support.h"
 #include "fuzz/sim_checks.h"
 #include "pc98/platform.h"
+#include "sim/contact_index.h"
 #include "sim/sim.h"
 
 namespace {
@@ -31,6 +34,7 @@ constexpr uint64_t kStepWork = 256;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::restore_program_start();
+    contact_reference = fuzz::checked_contact;
     fuzz::Bytes in(data, size);
     char dialogue[64];
     const auto a1 = static_cast<int16_t>(in.u16());

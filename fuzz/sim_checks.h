@@ -33,6 +33,10 @@ void check_settings(int16_t first_step);
 // +1 on each axis, and, when in_field, on a cell of the field.
 void check_agents(int32_t count, bool in_field);
 
+// Put in as the contact test's search: the per-cell index answers, and up
+// to 128 live agents the all-pairs rule must give the same answer.
+int16_t checked_contact(int16_t i);
+
 // The exit status that the final key gives after a run.
 int final_key_status(uint16_t key);
 
