@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr uint32_t kWorkArea = 0x0400;
-constexpr uint32_t kWorkAreaSize = 0x0200;
 constexpr uint32_t kClearedBytes = 10 * 32768;  // banks 0 to 9
 constexpr uint8_t kPicture = 0xA5;
 
@@ -39,10 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     m.display.mode_ax = in.u16();
     m.display.mode_bx = in.u16();
     m.display.colors_256 = (in.u8() & 1) != 0;
-    while (!in.empty()) {
-        const uint32_t offset = kWorkArea + in.u16() % kWorkAreaSize;
-        m.memory.ram[offset] = in.u8();
-    }
+    fuzz::poke_work_area(in, m);
     std::fill(m.memory.gvram.begin(), m.memory.gvram.end(), kPicture);
     const machine::Display before = m.display;
     const bool pass = passes(m.memory);
@@ -55,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string want = pass ? MSG_16_SCREEN_OK : MSG_NO_256_SCREEN;
     if (host.err != want) fuzz::fail("message of %zu bytes", host.err.size());
     if (status != (pass ? 0 : 1)) fuzz::fail("status %d", status);
-    const auto cleared = std::all_of(m.memory.gvram.begin(), m.memory.gvram.begin() + kClearedBytes,
-                                     [](uint8_t b) { return b == 0; });
+    const bool cleared = fuzz::picture_is(m.memory, 0);
     const auto rest_kept = std::all_of(m.memory.gvram.begin() + kClearedBytes, m.memory.gvram.end(),
                                        [](uint8_t b) { return b == kPicture; });
     if (!rest_kept) fuzz::fail("banks 10 to 15 changed");

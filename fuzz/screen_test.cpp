@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr uint32_t kWorkArea = 0x0400;
-constexpr uint32_t kWorkAreaSize = 0x0200;
-constexpr uint32_t kClearedBytes = 10 * 32768;  // banks 0 to 9
 constexpr uint8_t kPicture = 0x5A;
 
 // The first failing test, in the order the simulation makes them.
@@ -40,11 +37,6 @@ bool same_display(const machine::Display& a, const machine::Display& b) {
            a.graphics_on == b.graphics_on && a.text_on == b.text_on && a.display_area == b.display_area;
 }
 
-bool picture_is(const machine::Memory& memory, uint8_t value) {
-    return std::all_of(memory.gvram.begin(), memory.gvram.begin() + kClearedBytes,
-                       [value](uint8_t b) { return b == value; });
-}
-
 void check_final_key(machine::Machine& m, uint16_t key, const machine::Display& before) {
     std::fill(m.memory.gvram.begin(), m.memory.gvram.end(), kPicture);
     const uint16_t result = leave_256_color_mode(key);
@@ -54,7 +46,7 @@ void check_final_key(machine::Machine& m, uint16_t key, const machine::Display& 
     const bool restores = clears || scan == 0x1C;
     const uint16_t want = clears ? character : restores ? 0 : key;
     if (result != want) fuzz::fail("final key %04x gave %04x", key, result);
-    if (!picture_is(m.memory, clears ? 0 : kPicture)) fuzz::fail("final key %04x: picture wrong", key);
+    if (!fuzz::picture_is(m.memory, clears ? 0 : kPicture)) fuzz::fail("final key %04x: picture wrong", key);
     if (m.display.colors_256 == restores) fuzz::fail("final key %04x: colours wrong", key);
     if (restores && (m.display.mode_ax != (before.mode_ax & 0x00FFu) || m.display.mode_bx != before.mode_bx ||
                      !m.display.graphics_on || !m.display.text_on)) {
@@ -72,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const uint16_t key = in.u16();
     m.display.mode_ax = in.u16();
     m.display.mode_bx = in.u16();
-    while (!in.empty()) {
-        const uint32_t offset = kWorkArea + in.u16() % kWorkAreaSize;
-        m.memory.ram[offset] = in.u8();
-    }
+    fuzz::poke_work_area(in, m);
     const machine::Display before = m.display;
     const machine::Memory& memory = m.memory;
     const uint16_t want = expected_code(memory);

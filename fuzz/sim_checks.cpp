@@ -3,6 +3,7 @@
 #include "host/keys.h"
 #include "sim/contact_index.h"
 #include "sim/sim.h"
+#include "tests/contact_oracle.h"
 
 namespace fuzz {
 
@@ -59,27 +60,12 @@ void check_agents(int32_t count, bool in_field) {
     }
 }
 
-// The contact rule itself: another live infected agent on the cell of an
-// agent strictly inside the field.
-static int16_t all_pairs_contact(int16_t i) {
-    const uint8_t s = agent_state[i];
-    const int16_t x = agent_x[i];
-    const int16_t y = agent_y[i];
-    if (x <= 0 || y <= 0 || x >= field_width - 1 || y >= field_height - 1) return s;
-    for (int32_t j = 0; j < population; ++j) {
-        if (j != i && agent_x[j] == x && agent_y[j] == y && is_infected(agent_state[j]) != 0) {
-            return STATE_NEWLY_INFECTED;
-        }
-    }
-    return s;
-}
-
 int16_t checked_contact(int16_t i) {
     contact_reference = nullptr;
     const int16_t indexed = test_contact(i);
     contact_reference = checked_contact;
     if (population <= 128) {
-        const int16_t rule = all_pairs_contact(i);
+        const int16_t rule = test_contact_all_pairs(i);
         if (rule != indexed) fail("contact of agent %d: index %d, rule %d", i, indexed, rule);
     }
     return indexed;

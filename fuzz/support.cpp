@@ -1,5 +1,6 @@
 #include "fuzz/support.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,21 @@ machine::Machine& power_on(machine::Host* host) {
     m.attach(host);
     m.power_on();
     return m;
+}
+
+void poke_work_area(Bytes& in, machine::Machine& m) {
+    constexpr uint32_t kWorkArea = 0x0400;
+    constexpr uint32_t kWorkAreaSize = 0x0200;
+    while (!in.empty()) {
+        const uint32_t offset = kWorkArea + in.u16() % kWorkAreaSize;
+        m.memory.ram[offset] = in.u8();
+    }
+}
+
+bool picture_is(const machine::Memory& memory, uint8_t value) {
+    constexpr std::size_t kClearedBytes = 10 * 32768;
+    return std::all_of(memory.gvram.begin(), memory.gvram.begin() + kClearedBytes,
+                       [value](uint8_t b) { return b == value; });
 }
 
 Streams::Streams(const std::string& input) : input_(input), saved_in_(stdin), saved_err_(stderr) {

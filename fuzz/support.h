@@ -69,6 +69,14 @@ public:
 // The machine switched on with host attached (nullptr for none), no trace.
 machine::Machine& power_on(machine::Host* host);
 
+// The rest of the input as pairs of an offset into the BIOS work area
+// (16 bits, taken modulo 200h from 0000:0400h) and a byte to put there.
+void poke_work_area(Bytes& in, machine::Machine& m);
+
+// Whether banks 0 to 9 of the graphics memory, which clear_vram_256 clears
+// (the 640x480 picture and the rows after it), all hold value.
+bool picture_is(const machine::Memory& memory, uint8_t value);
+
 // For one program run: standard input reads `input`, standard error goes
 // to a buffer (kept in `err`); both are put back when this ends.
 class Streams {
