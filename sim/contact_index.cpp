@@ -9,10 +9,12 @@ namespace {
 
 constexpr int32_t GRID_CELLS = int32_t{CONTACT_GRID_SIZE} * CONTACT_GRID_SIZE;
 
-// Infected live agents per cell, row by row. A cell can hold every agent,
-// so 16 bits.
-uint16_t infected_on_cell[GRID_CELLS];
-// Per agent: the cell it is counted on, plus 1; 0 when it is not counted.
+// Infected live agents per cell, row by row, by cell key: entry k for cell
+// k - 1. Entry 0 takes the agents that are counted nowhere, so that a
+// change of cell is two plain steps with no test of either key; its value
+// means nothing and wraps freely. A cell can hold every agent, so 16 bits.
+uint16_t infected_on_cell[GRID_CELLS + 1];
+// Per agent: the key of the cell it is counted on, 0 when it is not counted.
 uint32_t counted_at[MAX_AGENTS];
 // Agents from this number up are counted nowhere.
 int32_t counted_extent = 0;
@@ -27,17 +29,19 @@ uint32_t cell_key(int16_t x, int16_t y) {
 }
 
 // Where agent j belongs in the index as the store has it now, with `live`
-// agents live.
+// agents live. No branch on the state: a pass meets the states in no order
+// a predictor could learn.
 uint32_t wanted_key(int32_t j, int32_t live) {
-    if (j >= live || !is_infected(agent_state[j])) return 0;
-    return cell_key(agent_x[j], agent_y[j]);
+    const uint32_t key = cell_key(agent_x[j], agent_y[j]);
+    const bool counted = j < live && is_infected(agent_state[j]) != 0;
+    return counted ? key : 0;
 }
 
-void count_at(int32_t j, uint32_t key) {
-    const uint32_t old = counted_at[j];
-    if (old == key) return;
-    if (old != 0) --infected_on_cell[old - 1];
-    if (key != 0) ++infected_on_cell[key - 1];
+// Agent j from the cell it was counted on to the cell of `key`; unsigned
+// counts, so entry 0 wraps harmlessly.
+void move_count(int32_t j, uint32_t key) {
+    --infected_on_cell[counted_at[j]];
+    ++infected_on_cell[key];
     counted_at[j] = key;
 }
 
@@ -48,7 +52,12 @@ int16_t (*contact_reference)(int16_t i) = nullptr;
 void sync_contact_index() {
     const int32_t live = population > 0 ? population : 0;
     const int32_t end = counted_extent > live ? counted_extent : live;
-    for (int32_t j = 0; j < end; ++j) count_at(j, wanted_key(j, live));
+    // After a pass with no key since, nothing has changed: only the changes
+    // are written.
+    for (int32_t j = 0; j < end; ++j) {
+        const uint32_t key = wanted_key(j, live);
+        if (key != counted_at[j]) move_count(j, key);
+    }
     counted_extent = live;
 }
 
@@ -61,7 +70,7 @@ void end_contact_pass() { pass_open = 0; }
 
 void settle_contact_index(int16_t i) {
     const uint32_t key = wanted_key(i, population);
-    count_at(i, key);
+    move_count(i, key);
     if (key != 0 && i >= counted_extent) counted_extent = int32_t{i} + 1;
 }
 
@@ -70,7 +79,7 @@ int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
     if (pass_open == 0) sync_contact_index();
     const uint32_t key = cell_key(x, y);
     if (key == 0) return 0;
-    uint32_t others = infected_on_cell[key - 1];
-    if (counted_at[i] == key) --others;
+    // Agent i itself does not count.
+    const uint32_t others = infected_on_cell[key] - (counted_at[i] == key ? 1u : 0u);
     return others != 0 ? 1 : 0;
 }
