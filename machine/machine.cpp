@@ -16,6 +16,10 @@ void put_word(Memory& m, uint32_t address, uint16_t value) {
 
 }  // namespace
 
+// Priority 101 is the first one open to programs: before any static object
+// of default priority, in any file.
+[[gnu::init_priority(101)]] Machine the_one_machine;
+
 void Machine::power_on() {
     memory.ram.fill(0);
     memory.gvram.fill(0);

@@ -89,13 +89,12 @@ private:
     std::function<void(std::string_view)> trace_;
 };
 
-// The one machine that pc98/platform.h reaches. Built on first use, so that
-// no other static initialiser can reach it before it exists; inline, so the
-// pixel path pays only the guard's test.
-inline Machine& the_machine() {
-    static Machine machine;
-    return machine;
-}
+// The one machine that pc98/platform.h reaches. It is constructed before
+// every ordinary static initialiser (machine.cpp gives it the first
+// initialisation priority), so none can reach it before it exists, and the
+// pixel path reaches it with no guard to test.
+extern Machine the_one_machine;
+inline Machine& the_machine() { return the_one_machine; }
 
 // A field dot is a bank-register write and a word store into the window:
 // both go straight in, with no trace (neither is traced). A word across the
