@@ -1,10 +1,13 @@
-// The state-file loader on arbitrary bytes. A file it refuses must leave
-// the machine exactly as it was; a file it takes must give a machine whose
-// own state file reads back to the same machine.
+// The state-file loader on arbitrary bytes, decoded and read from a file. A
+// file it refuses must leave the machine exactly as it was; a file it takes
+// must give a machine whose own state file reads back to the same machine.
 //
 // With FG_FUZZ_SEED_DIR set, the target first writes whole state files
 // into that directory (a machine just switched on, and one that shows a
 // 256-colour picture), seeds too large to keep in the repository.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -57,6 +60,17 @@ static machine::Machine& fresh_machine() {
     return m;
 }
 
+// The input as a file for load_state_file: a memory file, rewritten for
+// every input, reached by its /proc path.
+std::string as_file(const uint8_t* data, std::size_t size) {
+    static const int fd = memfd_create("state", 0);
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        (size > 0 && pwrite(fd, data, size, 0) != static_cast<ssize_t>(size))) {
+        fuzz::fail("cannot write the input to a memory file");
+    }
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const std::vector<uint8_t> before = host::encode_state(fresh_machine());
     // Only a file that was taken changes the machine for the next input.
@@ -66,8 +80,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     const std::string error = host::decode_state(std::span<const uint8_t>(data, size), m);
     const std::vector<uint8_t> after = host::encode_state(m);
+    // The loader, from the same bytes in a file, must decide the same.
+    const std::string path = as_file(data, size);
+    std::string load_error;
     if (!error.empty()) {
         if (after != before) fuzz::fail("a refused state file changed the machine: %s", error.c_str());
+        if (host::load_state_file(path, m, load_error) != host::StateLoad::refused || load_error.empty() ||
+            host::encode_state(m) != before) {
+            fuzz::fail("the loader took or half-took what decoding refused: %s", error.c_str());
+        }
         return 0;
     }
     loaded = true;
@@ -75,5 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string again = host::decode_state(after, m);
     if (!again.empty()) fuzz::fail("the machine's own state file is refused: %s", again.c_str());
     if (host::encode_state(m) != after) fuzz::fail("the state file does not read back");
+    if (host::load_state_file(path, fresh_machine(), load_error) != host::StateLoad::loaded ||
+        host::encode_state(m) != after) {
+        fuzz::fail("the loader refused or changed a good state file: %s", load_error.c_str());
+    }
     return 0;
 }
