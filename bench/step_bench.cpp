@@ -131,12 +131,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the run.
         for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred) continue;
             const auto update = r.counters.find("agent_update");
             const auto step = r.counters.find("step");
             if (update == r.counters.end() || step == r.counters.end()) continue;
-            figures_[r.benchmark_name()] = {update->second.value, step->second.value};
+            figures_[r.run_name.str()] = {update->second.value, step->second.value};
         }
     }
 
