@@ -1,8 +1,10 @@
 // A whole run of one edition (the one this target is linked with), through
 // the simulation's main, driven by a stream of keys: every key of the key
 // table and any other key data, each held for any number of steps, so that
-// DEL runs far past zero, INS and UP past 32,767, the field reaches both of
-// its limits, and R, I, BS and HOME come in any mix.
+// DEL runs far past zero, the field reaches both of its limits, and R, I,
+// BS and HOME come in any mix. (INS and UP past 32,767 take more steps than
+// a run here can afford: fuzz_controls walks there without the passes, and
+// tools/soak runs whole at 32,767 agents.)
 //
 // Input: four 16-bit answers to the dialogue, the final key's data, then
 // key commands (sim_checks.h). When the commands run out, or the run's work
