@@ -22,16 +22,19 @@ int32_t counted_extent = 0;
 int16_t pass_open = 0;
 
 // The cell key (cell number plus 1) of (x, y), or 0 beyond the grid.
-uint32_t cell_key(int16_t x, int16_t y) {
-    if (x < 0 || y < 0 || x >= CONTACT_GRID_SIZE || y >= CONTACT_GRID_SIZE) return 0;
-    return static_cast<uint32_t>(y) * static_cast<uint32_t>(CONTACT_GRID_SIZE) +
-           static_cast<uint32_t>(x) + 1u;
+inline uint32_t cell_key(int16_t x, int16_t y) {
+    // A negative coordinate taken unsigned lies beyond the grid too.
+    const auto column = static_cast<uint16_t>(x);
+    const auto row = static_cast<uint16_t>(y);
+    constexpr auto size = static_cast<uint16_t>(CONTACT_GRID_SIZE);
+    if (column >= size || row >= size) return 0;
+    return uint32_t{row} * size + column + 1u;
 }
 
 // Where agent j belongs in the index as the store has it now, with `live`
 // agents live. No branch on the state: a pass meets the states in no order
 // a predictor could learn.
-uint32_t wanted_key(int32_t j, int32_t live) {
+inline uint32_t wanted_key(int32_t j, int32_t live) {
     const uint32_t key = cell_key(agent_x[j], agent_y[j]);
     const bool counted = j < live && is_infected(agent_state[j]) != 0;
     return counted ? key : 0;
@@ -39,7 +42,7 @@ uint32_t wanted_key(int32_t j, int32_t live) {
 
 // Agent j from the cell it was counted on to the cell of `key`; unsigned
 // counts, so entry 0 wraps harmlessly.
-void move_count(int32_t j, uint32_t key) {
+inline void move_count(int32_t j, uint32_t key) {
     --infected_on_cell[counted_at[j]];
     ++infected_on_cell[key];
     counted_at[j] = key;
@@ -54,10 +57,11 @@ void sync_contact_index() {
     const int32_t end = counted_extent > live ? counted_extent : live;
     // After a pass with no key since, nothing has changed: only the changes
     // are written.
-    for (int32_t j = 0; j < end; ++j) {
+    for (int32_t j = 0; j < live; ++j) {
         const uint32_t key = wanted_key(j, live);
         if (key != counted_at[j]) move_count(j, key);
     }
+    for (int32_t j = live; j < end; ++j) move_count(j, 0);
     counted_extent = live;
 }
 
@@ -71,7 +75,8 @@ void end_contact_pass() { pass_open = 0; }
 void settle_contact_index(int16_t i) {
     const uint32_t key = wanted_key(i, population);
     move_count(i, key);
-    if (key != 0 && i >= counted_extent) counted_extent = int32_t{i} + 1;
+    // Within a pass i is below the extent; only a test settles beyond it.
+    if (i >= counted_extent && key != 0) counted_extent = int32_t{i} + 1;
 }
 
 int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
