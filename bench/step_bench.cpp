@@ -3,9 +3,11 @@
 // 5,000 and 32,767 agents (the last grown by INS from 5,000), restriction 1,
 // isolation off and on; with the per-cell contact index, and with the
 // all-pairs rule as the reference. A table at the end gives the figures per
-// agent update and per step, and the ratios.
+// agent update and per step, and the ratios; with repetitions, the fastest
+// of them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -120,6 +122,8 @@ void field_dot(benchmark::State& state) {
     benchmark::DoNotOptimize(machine::the_machine().memory.gvram[0]);
 }
 
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 std::string scenario_name(const Scenario& s) {
     return std::string(FG_EDITION_NAME) + "/" + std::to_string(s.population) +
            (s.isolation != 0 ? "/isolation_on" : "/isolation_off") +
@@ -131,10 +135,11 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
-        // With repetitions the median stands for the run.
+        // With repetitions the fastest stands for the run: on a shared
+        // machine the others were slowed by whatever else ran.
         for (const Run& r : runs) {
-            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
-            if ((r.run_type != Run::RT_Iteration && !median) || r.error_occurred) continue;
+            const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+            if ((r.run_type != Run::RT_Iteration && !fastest) || r.error_occurred) continue;
             const auto update = r.counters.find("agent_update");
             const auto step = r.counters.find("step");
             if (update == r.counters.end() || step == r.counters.end()) continue;
@@ -191,7 +196,8 @@ int main(int argc, char** argv) {
             for (int16_t pop : SummaryReporter::kPopulations) {
                 const Scenario s{pop, isolation, all_pairs};
                 benchmark::RegisterBenchmark(scenario_name(s).c_str(), step_cost, s)
-                    ->Unit(benchmark::kMicrosecond);
+                    ->Unit(benchmark::kMicrosecond)
+                    ->ComputeStatistics("min", fastest);
             }
         }
     }
