@@ -100,7 +100,7 @@ public:
 
 struct Outcome {
     std::vector<Snapshot> steps;
-    int status;
+    int status = 0;
     std::string console;
 };
 
