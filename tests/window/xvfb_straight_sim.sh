@@ -105,7 +105,7 @@ else
 fi
 
 # --- 2: the dialogue typed in the window (standard input a terminal).
-SDL_AUDIODRIVER=dummy script -qec "'$program' --clock 12:34:56 --speed 0 --screenshot '$work/typed.png' 2>'$work/run2.err'" \
+SDL_AUDIODRIVER=dummy script -qec "'$program' --clock 12:34:56 --speed 20 --screenshot '$work/typed.png' 2>'$work/run2.err'" \
     /dev/null </dev/null >"$work/run2.out" 2>&1 &
 pid=$!
 timeout 20 xdotool search --sync --name '^straight_sim' >/dev/null || fail "no window (typed dialogue)"
