@@ -5,7 +5,8 @@
 // of ordinary RAM may change.
 //
 // Input: operations of seven bytes: a byte naming it (mod 4: pixel, field
-// dot, read back, clear), two 16-bit coordinates and a 16-bit colour.
+// dot, read back, clear), two 16-bit coordinates and a 16-bit colour; at
+// most 256 of them and two clears (a clear costs as much as 160,000 pixels).
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -33,8 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     expected.assign(m.memory.gvram.begin(), m.memory.gvram.end());
     ram_before.assign(m.memory.ram.begin(), m.memory.ram.end());
 
-    while (!in.empty()) {
-        const uint8_t op = in.u8() % 4;
+    int clears = 0;
+    for (int ops = 0; ops < 256 && !in.empty(); ++ops) {
+        uint8_t op = in.u8() % 4;
+        if (op == 3 && ++clears > 2) op = 2;
         const uint16_t x = in.u16();
         const uint16_t y = in.u16();
         const uint16_t colour = in.u16();
