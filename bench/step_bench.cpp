@@ -10,91 +10,31 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench/step_run.h"
 #include "machine/machine.h"
 #include "pc98/pc98.h"
 #include "sim/contact_index.h"
 #include "sim/sim.h"
-#include "tests/contact_oracle.h"
 
 namespace {
 
-constexpr uint16_t kEscKey = 0x001B;
-constexpr uint16_t kReturnKey = 0x1C0D;
-constexpr unsigned kSeed = 1234;
-constexpr uint32_t kWarmUpSteps = 20;  // the outbreak under way before timing
-
-// No console, no clock; ESC arrives at the chosen key poll.
-class BenchHost : public machine::Host {
-public:
-    uint32_t esc_at = 0;
-
-    void console_write(uint16_t, const uint8_t*, uint16_t) override {}
-    void console_cursor(uint8_t, uint8_t) override {}
-    void before_sense(uint32_t n) override {
-        if (n == esc_at) machine::the_machine().keyboard.push(kEscKey);
-    }
-    void key_wanted() override { machine::the_machine().keyboard.push(kReturnKey); }
-    machine::TimeOfDay time_of_day() override { return {}; }
-};
-
-BenchHost host;
-
-struct Scenario {
-    int16_t population;
-    int16_t isolation;
-    bool all_pairs;
-};
-
-// A run as the dialogue leaves it for 2,000 or 5,000 agents (32,767 from
-// 5,000 by INS), the store filled, the outbreak a few steps old.
-void start_run(const Scenario& s) {
-    machine::Machine& m = machine::the_machine();
-    m.attach(&host);
-    m.power_on();
-    population = s.population < 5000 ? s.population : int16_t{5000};
-    population_step = static_cast<int16_t>(population / 50);
-    restriction_ratio = 1;
-    isolation_on = s.isolation;
-    click_on = 0;
-    field_width = field_height = 160;
-    peak_infected = peak_date = previous_infected = chart_mid = 0;
-    economic_loss = 0;
-    std::srand(kSeed);
-    init_agents();
-    while (population < s.population) grow_population();
-}
-
-// Runs up to `steps` steps of the edition's loop; the number of passes made,
-// fewer when the outbreak ended first.
-uint32_t run_steps(uint32_t steps) {
-    const uint32_t first = machine::the_machine().senses + 1;
-    host.esc_at = first + steps;
-    run_edition();
-    // Every key poll but the last began a step that ended in a pass.
-    return machine::the_machine().senses - first;
-}
+using bench::Scenario;
+using bench::run_steps;
+using bench::start_warm_run;
 
 void step_cost(benchmark::State& state, Scenario s) {
-    start_run(s);
-    contact_reference = nullptr;
-    run_steps(kWarmUpSteps);
-    // The index and the rule give the same run, so the warm-up is the same.
-    contact_reference = s.all_pairs ? test_contact_all_pairs : nullptr;
+    start_warm_run(s);
     double passes = 0;
     for (auto _ : state) {
         const uint32_t made = run_steps(1);
         passes += made;
         if (made == 0) {  // the outbreak is over: a new run
             state.PauseTiming();
-            contact_reference = nullptr;
-            start_run(s);
-            run_steps(kWarmUpSteps);
-            contact_reference = s.all_pairs ? test_contact_all_pairs : nullptr;
+            start_warm_run(s);
             state.ResumeTiming();
         }
     }
@@ -107,7 +47,7 @@ void step_cost(benchmark::State& state, Scenario s) {
 // One field dot: a bank-register write and one word store through the
 // platform interface (cells over the whole 1280 x 1280 field).
 void field_dot(benchmark::State& state) {
-    machine::the_machine().attach(&host);
+    machine::the_machine().attach(&bench::host);
     machine::the_machine().power_on();
     uint16_t cx = 0;
     uint16_t cy = 0;
