@@ -48,7 +48,9 @@ uint16_t get_pixel_256(uint16_t x, uint16_t y) {
     return peek8(VRAM_WINDOW_SEGMENT, select_pixel(linear_offset(x, y)));
 }
 
-void put_field_dot(uint16_t cx, uint16_t cy, uint16_t colour) {
+// Two dots of every agent update: with the platform's calls inlined (at link
+// time) the addresses are constants and the machine's checks fold away.
+[[gnu::flatten]] void put_field_dot(uint16_t cx, uint16_t cy, uint16_t colour) {
     const auto px = static_cast<uint16_t>(2u * cx + static_cast<uint16_t>(FIELD_ORIGIN_X) + 1u);
     const auto py = static_cast<uint16_t>(2u * (cy + 1u));
     const auto c = static_cast<uint8_t>(colour);

@@ -8,7 +8,9 @@ uint16_t update_chart(uint32_t column) {
     return update_chart_scaled(column, CHART_SCALE_STRAIGHT);
 }
 
-void update_straight_agent(int16_t i) {
+// Once per agent and step: the contact test, the index and both dots are
+// inlined into it (across libraries at link time).
+[[gnu::flatten]] void update_straight_agent(int16_t i) {
     const int16_t x0 = agent_x[i];
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];

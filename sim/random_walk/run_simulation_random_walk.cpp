@@ -17,7 +17,9 @@ static int16_t random_offset() {
     return static_cast<int16_t>(std::rand() % 3 - 1);
 }
 
-void update_random_walk_agent(int16_t i) {
+// Once per agent and step: the contact test, the index and both dots are
+// inlined into it (across libraries at link time).
+[[gnu::flatten]] void update_random_walk_agent(int16_t i) {
     const int16_t x0 = agent_x[i];
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];
