@@ -3,6 +3,9 @@
 // on, and a change takes back that one count.
 #include "sim/contact_index.h"
 
+#include <cstddef>
+#include <cstring>
+
 #include "sim/sim.h"
 
 namespace {
@@ -18,6 +21,15 @@ uint16_t infected_on_cell[GRID_CELLS + 1];
 uint32_t counted_at[MAX_AGENTS];
 // Agents from this number up are counted nowhere.
 int32_t counted_extent = 0;
+// The cell and state each agent was last counted from. Below seen_extent
+// an agent was live when it was counted, so where the store still matches
+// these, its count is right: the sync compares whole blocks at once and
+// looks closer only where something was written.
+int16_t seen_x[MAX_AGENTS];
+int16_t seen_y[MAX_AGENTS];
+uint8_t seen_state[MAX_AGENTS];
+int32_t seen_extent = 0;
+constexpr int32_t SYNC_BLOCK = 256;
 // Non-zero during a pass, when the index follows the store exactly.
 int16_t pass_open = 0;
 
@@ -31,21 +43,36 @@ inline uint32_t cell_key(int16_t x, int16_t y) {
     return uint32_t{row} * size + column + 1u;
 }
 
-// Where agent j belongs in the index as the store has it now, with `live`
-// agents live. No branch on the state: a pass meets the states in no order
-// a predictor could learn.
-inline uint32_t wanted_key(int32_t j, int32_t live) {
-    const uint32_t key = cell_key(agent_x[j], agent_y[j]);
-    const bool counted = j < live && is_infected(agent_state[j]) != 0;
-    return counted ? key : 0;
-}
-
 // Agent j from the cell it was counted on to the cell of `key`; unsigned
 // counts, so entry 0 wraps harmlessly.
 inline void move_count(int32_t j, uint32_t key) {
     --infected_on_cell[counted_at[j]];
     ++infected_on_cell[key];
     counted_at[j] = key;
+}
+
+// Agent j counted where the store has it now, with `live` agents live, and
+// what it was counted from kept; the key it is counted on. No branch on the
+// state: a pass meets the states in no order a predictor could learn.
+inline uint32_t count_agent(int32_t j, int32_t live) {
+    const int16_t x = agent_x[j];
+    const int16_t y = agent_y[j];
+    const uint8_t state = agent_state[j];
+    seen_x[j] = x;
+    seen_y[j] = y;
+    seen_state[j] = state;
+    const bool counted = j < live && is_infected(state) != 0;
+    const uint32_t key = counted ? cell_key(x, y) : 0;
+    move_count(j, key);
+    return key;
+}
+
+// Whether agents first .. first + count - 1 stand as they were counted.
+inline bool unchanged(int32_t first, int32_t count) {
+    const auto n = static_cast<std::size_t>(count);
+    return std::memcmp(&seen_x[first], &agent_x[first], n * sizeof agent_x[0]) == 0 &&
+           std::memcmp(&seen_y[first], &agent_y[first], n * sizeof agent_y[0]) == 0 &&
+           std::memcmp(&seen_state[first], &agent_state[first], n) == 0;
 }
 
 }  // namespace
@@ -55,14 +82,18 @@ int16_t (*contact_reference)(int16_t i) = nullptr;
 void sync_contact_index() {
     const int32_t live = population > 0 ? population : 0;
     const int32_t end = counted_extent > live ? counted_extent : live;
-    // After a pass with no key since, nothing has changed: only the changes
-    // are written.
-    for (int32_t j = 0; j < live; ++j) {
-        const uint32_t key = wanted_key(j, live);
-        if (key != counted_at[j]) move_count(j, key);
+    const int32_t trusted = seen_extent < live ? seen_extent : live;
+    // After a pass with no key since, nothing has changed: the blocks
+    // compare equal and only the changes are written.
+    for (int32_t first = 0; first < trusted; first += SYNC_BLOCK) {
+        const int32_t count = trusted - first < SYNC_BLOCK ? trusted - first : SYNC_BLOCK;
+        if (unchanged(first, count)) continue;
+        for (int32_t j = first; j < first + count; ++j) count_agent(j, live);
     }
+    for (int32_t j = trusted; j < live; ++j) count_agent(j, live);
     for (int32_t j = live; j < end; ++j) move_count(j, 0);
     counted_extent = live;
+    seen_extent = live;
 }
 
 void begin_contact_pass() {
@@ -73,9 +104,10 @@ void begin_contact_pass() {
 void end_contact_pass() { pass_open = 0; }
 
 void settle_contact_index(int16_t i) {
-    const uint32_t key = wanted_key(i, population);
-    move_count(i, key);
-    // Within a pass i is below the extent; only a test settles beyond it.
+    const uint32_t key = count_agent(i, population);
+    // Within a pass i is live and below both extents; only a test settles
+    // beyond them.
+    if (i >= population && i < seen_extent) [[unlikely]] seen_extent = i;
     if (i >= counted_extent && key != 0) counted_extent = int32_t{i} + 1;
 }
 
