@@ -8,9 +8,7 @@ uint16_t update_chart(uint32_t column) {
     return update_chart_scaled(column, CHART_SCALE_STRAIGHT);
 }
 
-// Once per agent and step: the contact test, the index and both dots are
-// inlined into it (across libraries at link time).
-[[gnu::flatten]] void update_straight_agent(int16_t i) {
+void update_straight_agent(int16_t i) {
     const int16_t x0 = agent_x[i];
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];
@@ -62,4 +60,6 @@ uint16_t update_chart(uint32_t column) {
     settle_agent(i, x1, y1, s);
 }
 
-int16_t run_simulation() { return run_step_loop(update_chart, update_straight_agent); }
+// The agent update, with the contact test, the index and both dots, inlined
+// into the pass (across libraries at link time): no call for each agent.
+[[gnu::flatten]] int16_t run_simulation() { return run_step_loop(update_chart, update_straight_agent); }

@@ -17,9 +17,7 @@ static int16_t random_offset() {
     return static_cast<int16_t>(std::rand() % 3 - 1);
 }
 
-// Once per agent and step: the contact test, the index and both dots are
-// inlined into it (across libraries at link time).
-[[gnu::flatten]] void update_random_walk_agent(int16_t i) {
+void update_random_walk_agent(int16_t i) {
     const int16_t x0 = agent_x[i];
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];
@@ -59,6 +57,8 @@ static int16_t random_offset() {
     settle_agent(i, x1, y1, s);
 }
 
-int16_t run_simulation_random_walk() {
+// The agent update, with the contact test, the index and both dots, inlined
+// into the pass (across libraries at link time): no call for each agent.
+[[gnu::flatten]] int16_t run_simulation_random_walk() {
     return run_step_loop(update_chart_random_walk, update_random_walk_agent);
 }
