@@ -14,8 +14,9 @@ void update_straight_agent(int16_t i) {
     uint8_t s = agent_state[i];
 
     // Contact on the old cell: agents below i already stand where this pass
-    // put them, agents above i where the last pass left them.
-    const int16_t r = test_contact(i);
+    // put them, agents above i where the last pass left them. Only an
+    // uninfected agent can catch it, so only it asks.
+    const int16_t r = s == STATE_UNINFECTED ? test_contact(i) : s;
 
     put_field_dot(static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), 0);
 

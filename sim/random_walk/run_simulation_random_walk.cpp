@@ -22,7 +22,8 @@ void update_random_walk_agent(int16_t i) {
     const int16_t y0 = agent_y[i];
     uint8_t s = agent_state[i];
 
-    const int16_t r = test_contact(i);
+    // Only an uninfected agent can catch the infection, so only it asks.
+    const int16_t r = s == STATE_UNINFECTED ? test_contact(i) : s;
 
     put_field_dot(static_cast<uint16_t>(x0), static_cast<uint16_t>(y0), 0);
 
