@@ -3,7 +3,9 @@
 // reads its display state, feeds its keyboard and hears its beeper.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -104,8 +106,12 @@ inline void Machine::write16(uint32_t address, uint16_t value) {
     const uint32_t in_window = address - kGraphicsWindow;
     if (in_window < kGraphicsBankSize - 1) {
         uint8_t* const at = &memory.gvram[window_base(memory.pegc) + in_window];
-        at[0] = static_cast<uint8_t>(value);
-        at[1] = static_cast<uint8_t>(value >> 8);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(at, &value, sizeof value);  // one store on this host
+        } else {
+            at[0] = static_cast<uint8_t>(value);
+            at[1] = static_cast<uint8_t>(value >> 8);
+        }
         return;
     }
     if (address == kPegcBank) {
