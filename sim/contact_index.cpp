@@ -12,24 +12,31 @@ namespace {
 
 constexpr int32_t GRID_CELLS = int32_t{CONTACT_GRID_SIZE} * CONTACT_GRID_SIZE;
 
-// Infected live agents per cell, row by row, by cell key: entry k for cell
-// k - 1. Entry 0 takes the agents that are counted nowhere, so that a
-// change of cell is two plain steps with no test of either key; its value
-// means nothing and wraps freely. A cell can hold every agent, so 16 bits.
-uint16_t infected_on_cell[GRID_CELLS + 1];
-// Per agent: the key of the cell it is counted on, 0 when it is not counted.
-uint32_t counted_at[MAX_AGENTS];
-// Agents from this number up are counted nowhere.
-int32_t counted_extent = 0;
-// The cell and state each agent was last counted from. Below seen_extent
-// an agent was live when it was counted, so where the store still matches
-// these, its count is right: the sync compares whole blocks at once and
-// looks closer only where something was written.
-int16_t seen_x[MAX_AGENTS];
-int16_t seen_y[MAX_AGENTS];
-uint8_t seen_state[MAX_AGENTS];
+// The index's tables in one object, so that the pass reaches them all from
+// one address.
+struct IndexTables {
+    // Per agent: the key of the cell it is counted on, 0 when it is not
+    // counted.
+    uint32_t counted_at[MAX_AGENTS];
+    // The cell and state each agent was last counted from. Below
+    // seen_extent an agent was live when it was counted, so where the store
+    // still matches these, its count is right: the sync compares whole
+    // blocks at once and looks closer only where something was written.
+    int16_t seen_x[MAX_AGENTS];
+    int16_t seen_y[MAX_AGENTS];
+    uint8_t seen_state[MAX_AGENTS];
+    // Infected live agents per cell, row by row, by cell key: entry k for
+    // cell k - 1. Entry 0 takes the agents that are counted nowhere, so that
+    // a change of cell is two plain steps with no test of either key; its
+    // value means nothing and wraps freely. A cell can hold every agent, so
+    // 16 bits.
+    uint16_t infected_on_cell[GRID_CELLS + 1];
+};
+IndexTables tables;
 int32_t seen_extent = 0;
 constexpr int32_t SYNC_BLOCK = 256;
+// Agents from this number up are counted nowhere.
+int32_t counted_extent = 0;
 // Non-zero during a pass, when the index follows the store exactly.
 int16_t pass_open = 0;
 
@@ -46,9 +53,9 @@ inline uint32_t cell_key(int16_t x, int16_t y) {
 // Agent j from the cell it was counted on to the cell of `key`; unsigned
 // counts, so entry 0 wraps harmlessly.
 inline void move_count(int32_t j, uint32_t key) {
-    --infected_on_cell[counted_at[j]];
-    ++infected_on_cell[key];
-    counted_at[j] = key;
+    --tables.infected_on_cell[tables.counted_at[j]];
+    ++tables.infected_on_cell[key];
+    tables.counted_at[j] = key;
 }
 
 // Agent j counted where the store has it now, with `live` agents live, and
@@ -58,9 +65,9 @@ inline uint32_t count_agent(int32_t j, int32_t live) {
     const int16_t x = agent_x[j];
     const int16_t y = agent_y[j];
     const uint8_t state = agent_state[j];
-    seen_x[j] = x;
-    seen_y[j] = y;
-    seen_state[j] = state;
+    tables.seen_x[j] = x;
+    tables.seen_y[j] = y;
+    tables.seen_state[j] = state;
     const bool counted = j < live && is_infected(state) != 0;
     const uint32_t key = counted ? cell_key(x, y) : 0;
     move_count(j, key);
@@ -70,9 +77,9 @@ inline uint32_t count_agent(int32_t j, int32_t live) {
 // Whether agents first .. first + count - 1 stand as they were counted.
 inline bool unchanged(int32_t first, int32_t count) {
     const auto n = static_cast<std::size_t>(count);
-    return std::memcmp(&seen_x[first], &agent_x[first], n * sizeof agent_x[0]) == 0 &&
-           std::memcmp(&seen_y[first], &agent_y[first], n * sizeof agent_y[0]) == 0 &&
-           std::memcmp(&seen_state[first], &agent_state[first], n) == 0;
+    return std::memcmp(&tables.seen_x[first], &agent_x[first], n * sizeof agent_x[0]) == 0 &&
+           std::memcmp(&tables.seen_y[first], &agent_y[first], n * sizeof agent_y[0]) == 0 &&
+           std::memcmp(&tables.seen_state[first], &agent_state[first], n) == 0;
 }
 
 }  // namespace
@@ -117,6 +124,6 @@ int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
     const uint32_t key = cell_key(x, y);
     if (key == 0) return 0;
     // Agent i itself does not count.
-    const uint32_t others = infected_on_cell[key] - (counted_at[i] == key ? 1u : 0u);
+    const uint32_t others = tables.infected_on_cell[key] - (tables.counted_at[i] == key ? 1u : 0u);
     return others != 0 ? 1 : 0;
 }
