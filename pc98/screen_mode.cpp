@@ -10,21 +10,13 @@ uint8_t end_key_char = 0;
 
 namespace {
 
-// One flag of the BIOS work area and the code of the machine it refuses.
-struct ScreenTest {
-    uint16_t offset;
-    uint8_t mask;
-    bool fails_when_set;
-    uint16_t code;
-};
-
 // In order: the first failing test decides.
 constexpr ScreenTest SCREEN_TESTS[] = {
-    {0x0501, 0x08, true, GFX_ERR_HIRES},          // high-resolution mode
-    {0x0458, 0x80, true, GFX_ERR_H98_NORMAL},     // H98 in normal mode
-    {0x054C, 0x04, false, GFX_ERR_ONLY_8_COLORS}, // 16 colours present
-    {0x054C, 0x02, false, GFX_ERR_NO_GRCG},       // Graphic Charger present
-    {0x045C, 0x40, false, GFX_ERR_NO_256},        // PC-9821 256-colour screen
+    {0x0501, 0x08, 0x08, GFX_ERR_HIRES},          // high-resolution mode
+    {0x0458, 0x80, 0x80, GFX_ERR_H98_NORMAL},     // H98 in normal mode
+    {0x054C, 0x04, 0x00, GFX_ERR_ONLY_8_COLORS},  // 16 colours present
+    {0x054C, 0x02, 0x00, GFX_ERR_NO_GRCG},        // Graphic Charger present
+    {0x045C, 0x40, 0x00, GFX_ERR_NO_256},         // PC-9821 256-colour screen
 };
 
 constexpr uint8_t KEY_CHAR_GREATER = 0x3E;
@@ -35,12 +27,9 @@ constexpr uint8_t KEY_SCAN_RETURN = 0x1C;
 
 uint16_t enter_256_color_mode() {
     // A refused machine is left exactly as it was: nothing is called yet.
-    for (const ScreenTest& test : SCREEN_TESTS) {
-        const bool set = (peek8(BIOS_WORK_SEGMENT, test.offset) & test.mask) != 0;
-        if (set == test.fails_when_set) {
-            return test.code;
-        }
-    }
+    const uint16_t refused =
+        first_failing_screen_test(SCREEN_TESTS, sizeof SCREEN_TESTS / sizeof SCREEN_TESTS[0]);
+    if (refused != 0) return refused;
     return switch_to_256_color_screen();
 }
 

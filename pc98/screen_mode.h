@@ -17,6 +17,19 @@ extern DisplayModeWords saved_display_mode;
 // The character of a final key that cleared the screen; 0 until then.
 extern uint8_t end_key_char;
 
+// One bit of the BIOS work area (segment 0000h) that a screen test reads:
+// the test fails when (byte & mask) equals failing_value, and code says why.
+struct ScreenTest {
+    uint16_t offset;
+    uint8_t mask;
+    uint8_t failing_value;
+    uint16_t code;
+};
+
+// The code of the first failing test of the table, in its order, or 0. It
+// only reads: a refused machine is left exactly as it was.
+uint16_t first_failing_screen_test(const ScreenTest* tests, uint16_t count);
+
 // After the machine test has passed: the whole 640x400 display area, the
 // mode in force saved in saved_display_mode, 640x480 with 256 colours,
 // graphics and text display on, and the controller's one-byte-per-pixel

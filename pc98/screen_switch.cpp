@@ -56,3 +56,12 @@ uint16_t restore_saved_display_mode() {
     graphics_and_text_on();
     return end_key_char;
 }
+
+uint16_t first_failing_screen_test(const ScreenTest* tests, uint16_t count) {
+    for (uint16_t i = 0; i < count; ++i) {
+        if ((peek8(BIOS_WORK_SEGMENT, tests[i].offset) & tests[i].mask) == tests[i].failing_value) {
+            return tests[i].code;
+        }
+    }
+    return 0;
+}

@@ -13,15 +13,6 @@ uint8_t end_key_char = 0;
 
 namespace {
 
-// One bit of the BIOS work area: the test fails when (byte & mask) equals
-// failing_value.
-struct ScreenTest {
-    uint16_t offset;
-    uint8_t mask;
-    uint8_t failing_value;
-    uint16_t code;
-};
-
 // In the order they are made.
 constexpr ScreenTest RESET_SCREEN_TESTS[] = {
     {0x0458, 0x80, 0x80, RESET_ERR_H98_NORMAL},     // H98 in normal mode
@@ -38,11 +29,9 @@ constexpr uint8_t GREATER_THAN_CHAR = 0x3E;
 uint16_t enter_256_mode_for_reset() {
     // Nothing is touched before every test has passed: a refused machine
     // keeps its display as it was.
-    for (const ScreenTest& test : RESET_SCREEN_TESTS) {
-        if ((peek8(BIOS_WORK_SEGMENT, test.offset) & test.mask) == test.failing_value) {
-            return test.code;
-        }
-    }
+    const uint16_t refused = first_failing_screen_test(
+        RESET_SCREEN_TESTS, sizeof RESET_SCREEN_TESTS / sizeof RESET_SCREEN_TESTS[0]);
+    if (refused != 0) return refused;
     return switch_to_256_color_screen();
 }
 
