@@ -34,11 +34,11 @@ void fields(IO& io, M& m) {
     }
     auto& pegc = m.memory.pegc;
     io.u16(pegc.bank);
-    io.u8(pegc.reg_0100);
-    io.u8(pegc.reg_0102);
-    io.u8(pegc.reg_0104);
-    io.u16(pegc.reg_0114);
-    io.u16(pegc.reg_0118);
+    io.u8(pegc.pixel_mode);
+    io.u8(pegc.linear_access);
+    io.u8(pegc.plane_access);
+    io.u16(pegc.pixel_mask);
+    io.u16(pegc.raster_op);
     io.u16(m.timer.counter1);
     io.bytes(m.memory.ram.data() + machine::kTextMemory, machine::kTextMemorySize);
     io.bytes(m.memory.gvram.data(), m.memory.gvram.size());

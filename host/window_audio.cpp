@@ -11,7 +11,7 @@ namespace host {
 namespace {
 
 constexpr uint64_t kNsPerSecond = 1000000000;
-// A tone is never longer than this (the longest beep() is about 1.3 s).
+// A tone is never longer than this (the longest beep(), the end tone, is about 157 ms).
 constexpr uint64_t kLongestToneNs = 2 * kNsPerSecond;
 // Silence after each tone, so the clicks of several infections in one step
 // stay clicks instead of merging into one pulse.

@@ -15,18 +15,18 @@ template <class Pegc>
 auto word_register(Pegc& p, uint32_t offset) -> decltype(&p.bank) {
     switch (offset & ~1u) {
         case 0x0004: return &p.bank;
-        case 0x0114: return &p.reg_0114;
-        case 0x0118: return &p.reg_0118;
+        case 0x0114: return &p.pixel_mask;
+        case 0x0118: return &p.raster_op;
         default: return nullptr;
     }
 }
 
 template <class Pegc>
-auto byte_register(Pegc& p, uint32_t offset) -> decltype(&p.reg_0100) {
+auto byte_register(Pegc& p, uint32_t offset) -> decltype(&p.pixel_mode) {
     switch (offset) {
-        case 0x0100: return &p.reg_0100;
-        case 0x0102: return &p.reg_0102;
-        case 0x0104: return &p.reg_0104;
+        case 0x0100: return &p.pixel_mode;
+        case 0x0102: return &p.linear_access;
+        case 0x0104: return &p.plane_access;
         default: return nullptr;
     }
 }

@@ -26,14 +26,16 @@ inline uint32_t linear(uint16_t segment, uint16_t offset) {
     return ((static_cast<uint32_t>(segment) << 4) + offset) & (kAddressSpace - 1);
 }
 
-// The 256-colour controller's memory-mapped registers that the programs set.
+// The 256-colour controller's memory-mapped registers that the programs set
+// (with the values they set, the packed layout: one byte per pixel holding
+// its palette index, through the window at A8000h).
 struct PegcRegisters {
-    uint16_t bank = 0;      // E0004h: the bank the window shows
-    uint8_t reg_0100 = 0;   // E0100h
-    uint8_t reg_0102 = 0;   // E0102h
-    uint8_t reg_0104 = 0;   // E0104h
-    uint16_t reg_0114 = 0;  // E0114h
-    uint16_t reg_0118 = 0;  // E0118h
+    uint16_t bank = 0;           // E0004h: the bank the window shows
+    uint8_t pixel_mode = 0;      // E0100h: 00h packed pixels, 01h colour planes
+    uint8_t linear_access = 0;   // E0102h: 01h also maps the whole memory linearly
+    uint8_t plane_access = 0;    // E0104h: plane access in the colour-plane mode
+    uint16_t pixel_mask = 0;     // E0114h: 00FFh writes all eight bits of a pixel
+    uint16_t raster_op = 0;      // E0118h: 0000h stores the pixel as written
 };
 
 // Offset in the graphics memory of the bank that the window shows.

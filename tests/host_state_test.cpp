@@ -55,11 +55,11 @@ void expect_same_display(const machine::Machine& a, const machine::Machine& b) {
         EXPECT_EQ(a.display.palette[i].blue, b.display.palette[i].blue);
     }
     EXPECT_EQ(a.memory.pegc.bank, b.memory.pegc.bank);
-    EXPECT_EQ(a.memory.pegc.reg_0100, b.memory.pegc.reg_0100);
-    EXPECT_EQ(a.memory.pegc.reg_0102, b.memory.pegc.reg_0102);
-    EXPECT_EQ(a.memory.pegc.reg_0104, b.memory.pegc.reg_0104);
-    EXPECT_EQ(a.memory.pegc.reg_0114, b.memory.pegc.reg_0114);
-    EXPECT_EQ(a.memory.pegc.reg_0118, b.memory.pegc.reg_0118);
+    EXPECT_EQ(a.memory.pegc.pixel_mode, b.memory.pegc.pixel_mode);
+    EXPECT_EQ(a.memory.pegc.linear_access, b.memory.pegc.linear_access);
+    EXPECT_EQ(a.memory.pegc.plane_access, b.memory.pegc.plane_access);
+    EXPECT_EQ(a.memory.pegc.pixel_mask, b.memory.pegc.pixel_mask);
+    EXPECT_EQ(a.memory.pegc.raster_op, b.memory.pegc.raster_op);
     EXPECT_EQ(a.timer.counter1, b.timer.counter1);
     EXPECT_TRUE(a.memory.gvram == b.memory.gvram);
     for (uint32_t i = 0; i < machine::kTextMemorySize; ++i) {

@@ -161,24 +161,24 @@ TEST_P(ControllerRegister, ReadsBackWhatWasWritten) {
 
 using P = machine::PegcRegisters;
 INSTANTIATE_TEST_SUITE_P(Registers, ControllerRegister,
-                         ::testing::Values(RegisterCase{0x0100, false, 0x5A, nullptr, &P::reg_0100},
-                                           RegisterCase{0x0102, false, 0x01, nullptr, &P::reg_0102},
-                                           RegisterCase{0x0104, false, 0xC3, nullptr, &P::reg_0104},
-                                           RegisterCase{0x0114, true, 0x00FF, &P::reg_0114, nullptr},
-                                           RegisterCase{0x0118, true, 0xA55A, &P::reg_0118, nullptr},
+                         ::testing::Values(RegisterCase{0x0100, false, 0x5A, nullptr, &P::pixel_mode},
+                                           RegisterCase{0x0102, false, 0x01, nullptr, &P::linear_access},
+                                           RegisterCase{0x0104, false, 0xC3, nullptr, &P::plane_access},
+                                           RegisterCase{0x0114, true, 0x00FF, &P::pixel_mask, nullptr},
+                                           RegisterCase{0x0118, true, 0xA55A, &P::raster_op, nullptr},
                                            RegisterCase{0x0004, true, 0x0007, &P::bank, nullptr}));
 
 TEST_F(MemoryTest, ByteWritesReachOneHalfOfAWordRegister) {
     poke8(kPegc, 0x0114, 0xFF);
     poke8(kPegc, 0x0115, 0x12);
     poke8(kPegc, 0x0119, 0x34);
-    EXPECT_EQ(m.memory.pegc.reg_0114, 0x12FF);
-    EXPECT_EQ(m.memory.pegc.reg_0118, 0x3400);
+    EXPECT_EQ(m.memory.pegc.pixel_mask, 0x12FF);
+    EXPECT_EQ(m.memory.pegc.raster_op, 0x3400);
 }
 
 TEST_F(MemoryTest, BytesBesideTheRegistersAreOrdinaryRam) {
     poke16(kPegc, 0x0100, 0x9901);  // register 0100h, then RAM at E0101h
-    EXPECT_EQ(m.memory.pegc.reg_0100, 0x01);
+    EXPECT_EQ(m.memory.pegc.pixel_mode, 0x01);
     EXPECT_EQ(m.memory.ram[0xE0101], 0x99);
     EXPECT_EQ(peek16(kPegc, 0x0100), 0x9901);
 

@@ -73,8 +73,8 @@ TEST_F(PowerOnTest, ResetsEveryDeviceAndKeepsHostAndTrace) {
     EXPECT_EQ(m.memory.ram[0xFFFFF - 4], 0);
     for (uint8_t b : m.memory.gvram) ASSERT_EQ(b, 0);
     EXPECT_EQ(m.memory.pegc.bank, 0);
-    EXPECT_EQ(m.memory.pegc.reg_0102, 0);
-    EXPECT_EQ(m.memory.pegc.reg_0114, 0);
+    EXPECT_EQ(m.memory.pegc.linear_access, 0);
+    EXPECT_EQ(m.memory.pegc.pixel_mask, 0);
 
     EXPECT_EQ(m.display.mode_ax, 0x0008);
     EXPECT_EQ(m.display.mode_bx, 0x2100);
