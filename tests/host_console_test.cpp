@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/console.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -132,6 +133,7 @@ TEST_F(ConsoleTest, TextGoesToTheSegmentInTheWorkArea) {
 }
 
 struct Copy {
+    const char* name;
     std::vector<std::string> writes;  // Shift-JIS, one write each
     std::u8string host;               // what the host's stderr gets
 };
@@ -145,16 +147,17 @@ TEST_P(ConsoleCopy, ToHostStandardErrorAsUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConsoleCopy,
-    ::testing::Values(Copy{{"Population=[2000]\r\n"}, u8"Population=[2000]\r\n"},
-                      Copy{{"人口＝2000人, 160×160"}, u8"人口＝2000人, 160×160"},
-                      Copy{{"ｼﾐｭﾚｰｼｮﾝ"}, u8"ｼﾐｭﾚｰｼｮﾝ"},
+    ::testing::Values(Copy{"AsciiLine", {"Population=[2000]\r\n"}, u8"Population=[2000]\r\n"},
+                      Copy{"KanjiAndFullWidth", {"人口＝2000人, 160×160"}, u8"人口＝2000人, 160×160"},
+                      Copy{"HalfWidthKatakana", {"ｼﾐｭﾚｰｼｮﾝ"}, u8"ｼﾐｭﾚｰｼｮﾝ"},
                       // CP932, not SHIFT_JIS: 5Ch and 7Eh are ASCII.
-                      Copy{{"\\~"}, u8"\\~"},
+                      Copy{"BackslashAndTildeStayAscii", {"\\~"}, u8"\\~"},
                       // A character split between two writes.
-                      Copy{{"\x8a", "\xbf!"}, u8"漢!"},
-                      Copy{{"A\x8a", "", "\xbf"}, u8"A漢"},
+                      Copy{"CharacterSplitOverTwoWrites", {"\x8a", "\xbf!"}, u8"漢!"},
+                      Copy{"CharacterSplitAroundAnEmptyWrite", {"A\x8a", "", "\xbf"}, u8"A漢"},
                       // A lead byte with no trail byte after it.
-                      Copy{{"\x8a\r\n"}, u8"\uFFFD\r\n"}));
+                      Copy{"LeadByteWithoutTrail", {"\x8a\r\n"}, u8"\uFFFD\r\n"}),
+    fgtest::RowName());
 
 TEST_F(ConsoleTest, EchoIsDrawnButNotCopied) {
     console.write("==>");

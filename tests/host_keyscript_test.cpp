@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/keyscript.h"
+#include "tests/row_name.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ using host::KeyScript;
 using host::parse_key_script;
 
 struct Good {
+    const char* name;
     const char* text;
     std::vector<uint16_t> untimed;
     std::vector<std::pair<uint32_t, uint16_t>> timed;
@@ -33,23 +35,27 @@ TEST_P(KeyScriptGood, Parses) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyScriptGood,
     ::testing::Values(
-        Good{"", {}, {}},
-        Good{"  \n\t\r\n", {}, {}},
-        Good{"# only a comment", {}, {}},
+        Good{"Empty", "", {}, {}},
+        Good{"WhitespaceOnly", "  \n\t\r\n", {}, {}},
+        Good{"CommentOnly", "# only a comment", {}, {}},
         // Every name of the table.
-        Good{"ESC BS RETURN SPACE R I INS DEL UP LEFT RIGHT DOWN HOME NUMSLASH NUMSTAR GT",
+        Good{"EveryName", "ESC BS RETURN SPACE R I INS DEL UP LEFT RIGHT DOWN HOME NUMSLASH NUMSTAR GT",
              {0x001B, 0x0E08, 0x1C0D, 0x3420, 0x1372, 0x1769, 0x3800, 0x3900, 0x3A00, 0x3B00, 0x3C00,
               0x3D00, 0x3E00, 0x412F, 0x452A, 0x313E},
              {}},
-        Good{"0x1C0D 0x41 0xffff 0X0", {0x1C0D, 0x0041, 0xFFFF, 0x0000}, {}},
+        Good{"HexKeyData", "0x1C0D 0x41 0xffff 0X0", {0x1C0D, 0x0041, 0xFFFF, 0x0000}, {}},
         // Timed keys are ordered by sense, script order kept within one sense.
-        Good{"@5:ESC @2:UP @5:0x4141 @2:DOWN", {}, {{2, 0x3A00}, {2, 0x3D00}, {5, 0x001B}, {5, 0x4141}}},
-        Good{"@4294967295:R", {}, {{4294967295u, 0x1372}}},
+        Good{"TimedOrderedBySense", "@5:ESC @2:UP @5:0x4141 @2:DOWN", {},
+             {{2, 0x3A00}, {2, 0x3D00}, {5, 0x001B}, {5, 0x4141}}},
+        Good{"LargestSense", "@4294967295:R", {}, {{4294967295u, 0x1372}}},
         // A comment ends a token and runs to the end of its line only.
-        Good{"RETURN#comment ESC\nSPACE # x\r\n@1:HOME", {0x1C0D, 0x3420}, {{1, 0x3E00}}},
-        Good{"RETURN @3:ESC RETURN", {0x1C0D, 0x1C0D}, {{3, 0x001B}}}));
+        Good{"CommentEndsTokenAndLine", "RETURN#comment ESC\nSPACE # x\r\n@1:HOME", {0x1C0D, 0x3420},
+             {{1, 0x3E00}}},
+        Good{"UntimedAroundTimed", "RETURN @3:ESC RETURN", {0x1C0D, 0x1C0D}, {{3, 0x001B}}}),
+    fgtest::RowName());
 
 struct Bad {
+    const char* name;
     const char* text;
     const char* token;    // as the message shows it
     const char* reason;   // a piece of the message
@@ -67,22 +73,23 @@ TEST_P(KeyScriptBad, RefusedNamingTheToken) {
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyScriptBad,
     ::testing::Values(
-        Bad{"ESC FOO", "FOO", "unknown key name"},
-        Bad{"esc", "esc", "unknown key name"},
-        Bad{"RETURN\n\nRETRUN", "RETRUN", "line 3"},
-        Bad{"0x12345", "0x12345", "four hex digits"},
-        Bad{"0x", "0x", "hex digits"},
-        Bad{"0xG1", "0xG1", "hex digits"},
-        Bad{"@0:ESC", "@0:ESC", "@0"},
-        Bad{"@5ESC", "@5ESC", "missing ':'"},
-        Bad{"@:ESC", "@:ESC", "decimal"},
-        Bad{"@-1:ESC", "@-1:ESC", "decimal"},
-        Bad{"@4294967296:ESC", "@4294967296:ESC", "decimal"},
-        Bad{"@3:", "@3:", "no key"},
-        Bad{"@3:@4:ESC", "@3:@4:ESC", "unknown key name"},
+        Bad{"UnknownName", "ESC FOO", "FOO", "unknown key name"},
+        Bad{"LowerCase", "esc", "esc", "unknown key name"},
+        Bad{"LineCounted", "RETURN\n\nRETRUN", "RETRUN", "line 3"},
+        Bad{"FiveHexDigits", "0x12345", "0x12345", "four hex digits"},
+        Bad{"HexWithoutDigits", "0x", "0x", "hex digits"},
+        Bad{"NotHex", "0xG1", "0xG1", "hex digits"},
+        Bad{"SenseZero", "@0:ESC", "@0:ESC", "@0"},
+        Bad{"MissingColon", "@5ESC", "@5ESC", "missing ':'"},
+        Bad{"SenseEmpty", "@:ESC", "@:ESC", "decimal"},
+        Bad{"SenseNegative", "@-1:ESC", "@-1:ESC", "decimal"},
+        Bad{"SenseTooLarge", "@4294967296:ESC", "@4294967296:ESC", "decimal"},
+        Bad{"NoKeyAfterSense", "@3:", "@3:", "no key"},
+        Bad{"TwoSenses", "@3:@4:ESC", "@3:@4:ESC", "unknown key name"},
         // Bytes that cannot be shown are escaped in the message.
-        Bad{"E\x01SC", "E\\x01SC", "unknown key name"},
-        Bad{"\xff\xfe", "\\xff\\xfe", "unknown key name"}));
+        Bad{"ControlByteEscaped", "E\x01SC", "E\\x01SC", "unknown key name"},
+        Bad{"HighBytesEscaped", "\xff\xfe", "\\xff\\xfe", "unknown key name"}),
+    fgtest::RowName());
 
 TEST(KeyScript, NulBytesAreNoWhitespace) {
     KeyScript s;

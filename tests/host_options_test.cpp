@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/options.h"
+#include "tests/row_name.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ TEST(Options, Help) {
 }
 
 struct Bad {
+    const char* name;
     std::vector<std::string_view> args;
     const char* named;   // what the message must name
 };
@@ -81,18 +83,32 @@ TEST_P(OptionsBad, RefusedNamingIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, OptionsBad,
-    ::testing::Values(Bad{{"--bogus"}, "'--bogus'"}, Bad{{"--"}, "'--'"}, Bad{{"--headless", "--keys"}, "--keys"},
-                      Bad{{"--keys", ""}, "--keys"}, Bad{{"--clock", "24:00:00"}, "'24:00:00'"},
-                      Bad{{"--clock", "12:60:00"}, "'12:60:00'"}, Bad{{"--clock", "12:00:60"}, "'12:00:60'"},
-                      Bad{{"--clock", "1:02:03"}, "'1:02:03'"}, Bad{{"--clock", "12-00-00"}, "'12-00-00'"},
-                      Bad{{"--clock", "ab:cd:ef"}, "'ab:cd:ef'"}, Bad{{"--poke", "10000:0=00"}, "'10000:0=00'"},
-                      Bad{{"--poke", "0:10000=00"}, "'0:10000=00'"}, Bad{{"--poke", "0:0=100"}, "'0:0=100'"},
-                      Bad{{"--poke", "0:0"}, "'0:0'"}, Bad{{"--poke", "0=0:0"}, "'0=0:0'"},
-                      Bad{{"--poke", "g:0=0"}, "'g:0=0'"}, Bad{{"--poke", ":0=0"}, "':0=0'"},
-                      Bad{{"--poke", "0:0="}, "'0:0='"}, Bad{{"--max-polls", "-1"}, "'-1'"},
-                      Bad{{"--max-polls", "ten"}, "'ten'"}, Bad{{"--max-polls", "4294967296"}, "'4294967296'"},
-                      Bad{{"--max-polls", ""}, "--max-polls"}, Bad{{"--speed", "1.5"}, "'1.5'"},
-                      Bad{{"--speed"}, "--speed"}));
+    ::testing::Values(
+        Bad{"UnknownOption", {"--bogus"}, "'--bogus'"},
+        Bad{"BareDoubleDash", {"--"}, "'--'"},
+        Bad{"KeysWithoutValue", {"--headless", "--keys"}, "--keys"},
+        Bad{"KeysEmpty", {"--keys", ""}, "--keys"},
+        Bad{"ClockHour24", {"--clock", "24:00:00"}, "'24:00:00'"},
+        Bad{"ClockMinute60", {"--clock", "12:60:00"}, "'12:60:00'"},
+        Bad{"ClockSecond60", {"--clock", "12:00:60"}, "'12:00:60'"},
+        Bad{"ClockOneDigitHour", {"--clock", "1:02:03"}, "'1:02:03'"},
+        Bad{"ClockDashes", {"--clock", "12-00-00"}, "'12-00-00'"},
+        Bad{"ClockLetters", {"--clock", "ab:cd:ef"}, "'ab:cd:ef'"},
+        Bad{"PokeSegmentTooLarge", {"--poke", "10000:0=00"}, "'10000:0=00'"},
+        Bad{"PokeOffsetTooLarge", {"--poke", "0:10000=00"}, "'0:10000=00'"},
+        Bad{"PokeByteTooLarge", {"--poke", "0:0=100"}, "'0:0=100'"},
+        Bad{"PokeWithoutByte", {"--poke", "0:0"}, "'0:0'"},
+        Bad{"PokeOutOfOrder", {"--poke", "0=0:0"}, "'0=0:0'"},
+        Bad{"PokeNotHex", {"--poke", "g:0=0"}, "'g:0=0'"},
+        Bad{"PokeNoSegment", {"--poke", ":0=0"}, "':0=0'"},
+        Bad{"PokeEmptyByte", {"--poke", "0:0="}, "'0:0='"},
+        Bad{"MaxPollsNegative", {"--max-polls", "-1"}, "'-1'"},
+        Bad{"MaxPollsWord", {"--max-polls", "ten"}, "'ten'"},
+        Bad{"MaxPollsTooLarge", {"--max-polls", "4294967296"}, "'4294967296'"},
+        Bad{"MaxPollsEmpty", {"--max-polls", ""}, "--max-polls"},
+        Bad{"SpeedFraction", {"--speed", "1.5"}, "'1.5'"},
+        Bad{"SpeedWithoutValue", {"--speed"}, "--speed"}),
+    fgtest::RowName());
 
 TEST(Options, LargestValuesAccepted) {
     host::Options o;
