@@ -1,11 +1,11 @@
 // INT 21h (console reads, time of day, handle writes) and INT DCh.
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "pc98/platform.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -105,14 +105,13 @@ TEST_F(DosTest, TimeOfDayComesFromTheHost) {
 }
 
 struct WriteCase {
+    const char* name;
     uint16_t handle;
     bool cf;
     uint16_t ax;
     std::string out;
     std::string err;
 };
-
-void PrintTo(const WriteCase& c, std::ostream* os) { *os << "handle " << c.handle; }
 
 class HandleWrite : public fgtest::MachineParamTest<WriteCase> {};
 
@@ -129,12 +128,14 @@ TEST_P(HandleWrite, ReachesTheConsoleOnlyThroughHandlesOneAndTwo) {
     EXPECT_EQ(host.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Handles, HandleWrite,
-                         ::testing::Values(WriteCase{1, false, 7, std::string("a\0b\r\n\x82\xa0", 7), ""},
-                                           WriteCase{2, false, 7, "", std::string("a\0b\r\n\x82\xa0", 7)},
-                                           WriteCase{5, true, 6, "", ""},
-                                           WriteCase{0, true, 6, "", ""},
-                                           WriteCase{0x0102, true, 6, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Handles, HandleWrite,
+    ::testing::Values(WriteCase{"StandardOutput", 1, false, 7, std::string("a\0b\r\n\x82\xa0", 7), ""},
+                      WriteCase{"StandardError", 2, false, 7, "", std::string("a\0b\r\n\x82\xa0", 7)},
+                      WriteCase{"FileHandleRefused", 5, true, 6, "", ""},
+                      WriteCase{"StandardInputRefused", 0, true, 6, "", ""},
+                      WriteCase{"HandleWithAHighByte", 0x0102, true, 6, "", ""}),
+    fgtest::RowName());
 
 TEST_F(DosTest, EmptyWriteSucceedsWithNothingWritten) {
     Regs r = regs(0x4000, 2, 0);
@@ -162,15 +163,12 @@ TEST_F(DosTest, UnknownFunctionFailsWithInvalidFunction) {
 }
 
 struct CursorCase {
+    const char* name;
     uint16_t ax;
     uint16_t cx;
     uint16_t dx;
     bool moves;
 };
-
-void PrintTo(const CursorCase& c, std::ostream* os) {
-    *os << std::hex << "ax " << c.ax << " cx " << c.cx;
-}
 
 class ConsoleCursor : public fgtest::MachineParamTest<CursorCase> {};
 
@@ -184,9 +182,10 @@ TEST_P(ConsoleCursor, MovesOnlyForFunction03hOfClass10h) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ConsoleCursor,
-                         ::testing::Values(CursorCase{0x0300, 0x0010, 0x0705, true},
-                                           CursorCase{0x03FF, 0xAA10, 0x184F, true},
-                                           CursorCase{0x0200, 0x0010, 0x0705, false},
-                                           CursorCase{0x0300, 0x000F, 0x0705, false}));
+                         ::testing::Values(CursorCase{"Function03h", 0x0300, 0x0010, 0x0705, true},
+                                           CursorCase{"Function03hAnyAl", 0x03FF, 0xAA10, 0x184F, true},
+                                           CursorCase{"OtherFunction", 0x0200, 0x0010, 0x0705, false},
+                                           CursorCase{"OtherClass", 0x0300, 0x000F, 0x0705, false}),
+                         fgtest::RowName());
 
 }  // namespace

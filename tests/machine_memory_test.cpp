@@ -1,9 +1,9 @@
 // The memory map seen through peek/poke: the graphics window and its bank
 // register, the 256-colour controller's registers, wrap-around at 1 MB.
 #include <cstdint>
-#include <ostream>
 
 #include "pc98/platform.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -16,12 +16,11 @@ constexpr uint16_t kPegc = 0xE000;
 class MemoryTest : public fgtest::MachineTest {};
 
 struct LinearCase {
+    const char* name;
     uint16_t segment;
     uint16_t offset;
     uint32_t linear;
 };
-
-void PrintTo(const LinearCase& c, std::ostream* os) { *os << std::hex << c.segment << ":" << c.offset; }
 
 class LinearAddress : public fgtest::MachineParamTest<LinearCase> {};
 
@@ -34,22 +33,20 @@ TEST_P(LinearAddress, ByteLandsAtSegmentTimesSixteenPlusOffsetModuloOneMegabyte)
 }
 
 INSTANTIATE_TEST_SUITE_P(Extremes, LinearAddress,
-                         ::testing::Values(LinearCase{0x0000, 0x0000, 0x00000},
-                                           LinearCase{0x0060, 0x0112, 0x00712},
-                                           LinearCase{0xF000, 0xFFFF, 0xFFFFF},
-                                           LinearCase{0xFFFF, 0x000F, 0xFFFFF},
-                                           LinearCase{0xFFFF, 0x0010, 0x00000},
-                                           LinearCase{0xFFFF, 0xFFFF, 0x0FFEF}));
+                         ::testing::Values(LinearCase{"Origin", 0x0000, 0x0000, 0x00000},
+                                           LinearCase{"WorkArea", 0x0060, 0x0112, 0x00712},
+                                           LinearCase{"TopOfMemory", 0xF000, 0xFFFF, 0xFFFFF},
+                                           LinearCase{"TopReachedFromFFFF", 0xFFFF, 0x000F, 0xFFFFF},
+                                           LinearCase{"WrapsToZero", 0xFFFF, 0x0010, 0x00000},
+                                           LinearCase{"HighestSegmentAndOffset", 0xFFFF, 0xFFFF, 0x0FFEF}),
+                         fgtest::RowName());
 
 struct WindowCase {
+    const char* name;
     uint16_t bank_written;
     uint16_t offset;
     uint32_t gvram_index;
 };
-
-void PrintTo(const WindowCase& c, std::ostream* os) {
-    *os << "bank " << std::hex << c.bank_written << " offset " << c.offset;
-}
 
 class GraphicsWindow : public fgtest::MachineParamTest<WindowCase> {};
 
@@ -64,12 +61,13 @@ TEST_P(GraphicsWindow, ShowsTheBankInTheLowFourBitsOfTheBankRegister) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, GraphicsWindow,
-                         ::testing::Values(WindowCase{0, 0x0000, 0},
-                                           WindowCase{9, 12287, 9 * kGraphicsBankSize + 12287},
-                                           WindowCase{15, 0x7FFF, 16 * kGraphicsBankSize - 1},
-                                           WindowCase{16, 0x0200, 0x0200},
-                                           WindowCase{0x001F, 0x0001, 15 * kGraphicsBankSize + 1},
-                                           WindowCase{0xFFF3, 0x0010, 3 * kGraphicsBankSize + 0x10}));
+                         ::testing::Values(WindowCase{"FirstBank", 0, 0x0000, 0},
+                                           WindowCase{"Bank9", 9, 12287, 9 * kGraphicsBankSize + 12287},
+                                           WindowCase{"LastByteOfBank15", 15, 0x7FFF, 16 * kGraphicsBankSize - 1},
+                                           WindowCase{"Bank16WrapsToBank0", 16, 0x0200, 0x0200},
+                                           WindowCase{"HighBitsIgnored", 0x001F, 0x0001, 15 * kGraphicsBankSize + 1},
+                                           WindowCase{"AllHighBitsSet", 0xFFF3, 0x0010, 3 * kGraphicsBankSize + 0x10}),
+                         fgtest::RowName());
 
 TEST_F(MemoryTest, EachBankKeepsItsOwnBytesBehindTheWindow) {
     for (uint16_t bank = 0; bank < 16; ++bank) {
@@ -132,14 +130,13 @@ TEST_F(MemoryTest, WordsAreLittleEndianInRam) {
 }
 
 struct RegisterCase {
+    const char* name;
     uint16_t offset;
     bool word;
     uint16_t value;
     uint16_t machine::PegcRegisters::*word_field;
     uint8_t machine::PegcRegisters::*byte_field;
 };
-
-void PrintTo(const RegisterCase& c, std::ostream* os) { *os << (c.word ? "word " : "byte ") << std::hex << c.offset; }
 
 class ControllerRegister : public fgtest::MachineParamTest<RegisterCase> {};
 
@@ -161,12 +158,14 @@ TEST_P(ControllerRegister, ReadsBackWhatWasWritten) {
 
 using P = machine::PegcRegisters;
 INSTANTIATE_TEST_SUITE_P(Registers, ControllerRegister,
-                         ::testing::Values(RegisterCase{0x0100, false, 0x5A, nullptr, &P::pixel_mode},
-                                           RegisterCase{0x0102, false, 0x01, nullptr, &P::linear_access},
-                                           RegisterCase{0x0104, false, 0xC3, nullptr, &P::plane_access},
-                                           RegisterCase{0x0114, true, 0x00FF, &P::pixel_mask, nullptr},
-                                           RegisterCase{0x0118, true, 0xA55A, &P::raster_op, nullptr},
-                                           RegisterCase{0x0004, true, 0x0007, &P::bank, nullptr}));
+                         ::testing::Values(RegisterCase{"PixelMode", 0x0100, false, 0x5A, nullptr, &P::pixel_mode},
+                                           RegisterCase{"LinearAccess", 0x0102, false, 0x01, nullptr,
+                                                        &P::linear_access},
+                                           RegisterCase{"PlaneAccess", 0x0104, false, 0xC3, nullptr, &P::plane_access},
+                                           RegisterCase{"PixelMask", 0x0114, true, 0x00FF, &P::pixel_mask, nullptr},
+                                           RegisterCase{"RasterOp", 0x0118, true, 0xA55A, &P::raster_op, nullptr},
+                                           RegisterCase{"Bank", 0x0004, true, 0x0007, &P::bank, nullptr}),
+                         fgtest::RowName());
 
 TEST_F(MemoryTest, ByteWritesReachOneHalfOfAWordRegister) {
     poke8(kPegc, 0x0114, 0xFF);

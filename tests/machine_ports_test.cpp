@@ -1,10 +1,10 @@
 // I/O ports: the palette, the graphics display controller's command port,
 // counter #1 of the 8253 and the wait port.
 #include <cstdint>
-#include <ostream>
 #include <initializer_list>
 
 #include "pc98/platform.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -36,14 +36,11 @@ TEST_F(PortsTest, PaletteIndexStaysForRepeatedWritesAndReachesEntry255) {
 }
 
 struct GdcCase {
+    const char* name;
     bool before;
     uint8_t command;
     bool after;
 };
-
-void PrintTo(const GdcCase& c, std::ostream* os) {
-    *os << (c.before ? "on" : "off") << " command " << std::hex << unsigned{c.command};
-}
 
 class GdcCommand : public fgtest::MachineParamTest<GdcCase> {};
 
@@ -55,9 +52,13 @@ TEST_P(GdcCommand, StartsOrStopsTheGraphicsDisplay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, GdcCommand,
-                         ::testing::Values(GdcCase{false, 0x0D, true}, GdcCase{true, 0x0D, true},
-                                           GdcCase{true, 0x0C, false}, GdcCase{false, 0x0C, false},
-                                           GdcCase{false, 0x47, false}, GdcCase{true, 0x47, true}));
+                         ::testing::Values(GdcCase{"StartWhenOff", false, 0x0D, true},
+                                           GdcCase{"StartWhenOn", true, 0x0D, true},
+                                           GdcCase{"StopWhenOn", true, 0x0C, false},
+                                           GdcCase{"StopWhenOff", false, 0x0C, false},
+                                           GdcCase{"OtherCommandLeavesOff", false, 0x47, false},
+                                           GdcCase{"OtherCommandLeavesOn", true, 0x47, true}),
+                         fgtest::RowName());
 
 TEST_F(PortsTest, CounterOneTakesItsCountLowByteThenHighByte) {
     port_out(0x3FDB, 0xCD);

@@ -1,11 +1,11 @@
 // power_on(): the state of a PC-9821 just switched on, and a machine with
 // no host attached.
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "pc98/platform.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -35,12 +35,11 @@ protected:
 };
 
 struct ByteCase {
+    const char* name;
     uint16_t segment;
     uint16_t offset;
     uint8_t value;
 };
-
-void PrintTo(const ByteCase& c, std::ostream* os) { *os << std::hex << c.segment << ":" << c.offset; }
 
 class PowerOnByte : public fgtest::MachineParamTest<ByteCase> {};
 
@@ -52,11 +51,16 @@ TEST_P(PowerOnByte, WorkAreasHoldAMachineThatPassesEveryScreenTest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkAreas, PowerOnByte,
-                         ::testing::Values(ByteCase{0x0000, 0x0458, 0x00}, ByteCase{0x0000, 0x0501, 0x00},
-                                           ByteCase{0x0000, 0x054C, 0x06}, ByteCase{0x0000, 0x045C, 0x40},
-                                           ByteCase{0x0000, 0x054D, 0x00}, ByteCase{0x0060, 0x0032, 0x00},
-                                           ByteCase{0x0060, 0x0033, 0xA0}, ByteCase{0x0060, 0x0111, 0x00},
-                                           ByteCase{0x0060, 0x0112, 24}));
+                         ::testing::Values(ByteCase{"NotH98NormalMode", 0x0000, 0x0458, 0x00},
+                                           ByteCase{"NormalResolution", 0x0000, 0x0501, 0x00},
+                                           ByteCase{"SixteenColoursAndGraphicCharger", 0x0000, 0x054C, 0x06},
+                                           ByteCase{"TwoFiftySixColourScreen", 0x0000, 0x045C, 0x40},
+                                           ByteCase{"ClockFlagClear", 0x0000, 0x054D, 0x00},
+                                           ByteCase{"TextSegmentLowByte", 0x0060, 0x0032, 0x00},
+                                           ByteCase{"TextSegmentHighByte", 0x0060, 0x0033, 0xA0},
+                                           ByteCase{"NoFunctionKeyLine", 0x0060, 0x0111, 0x00},
+                                           ByteCase{"ScrollEndsOnRow24", 0x0060, 0x0112, 24}),
+                         fgtest::RowName());
 
 TEST_F(PowerOnTest, ResetsEveryDeviceAndKeepsHostAndTrace) {
     dirty_everything();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc98/pc98.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -28,6 +29,7 @@ protected:
 };
 
 struct Duration {
+    const char* name;
     uint16_t duration;
     size_t tone_writes;  // writes to 5Fh while the beeper is on
 };
@@ -47,11 +49,12 @@ TEST_P(DurationTest, PassCountIsSixteenBitsWithZeroAs65536) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Durations, DurationTest,
-                         ::testing::Values(Duration{0, 32}, Duration{5, 192},
-                                           Duration{1000, 32032},
-                                           Duration{8191, 65536 * 4},
-                                           Duration{65535, 65536 * 4},
-                                           Duration{8192, 32}));
+                         ::testing::Values(Duration{"Zero", 0, 32}, Duration{"Five", 5, 192},
+                                           Duration{"Thousand", 1000, 32032},
+                                           Duration{"PassCountZeroIs65536", 8191, 65536 * 4},
+                                           Duration{"LargestDurationWrapsToZero", 65535, 65536 * 4},
+                                           Duration{"PassCountWrapsToEight", 8192, 32}),
+                         fgtest::RowName());
 
 TEST_F(BeeperTest, DivisorGoesLowByteFirstAroundEightWaits) {
     start_trace();
@@ -82,6 +85,7 @@ TEST_F(BeeperTest, TwoCallsKeepTheCounterInStep) {
 }
 
 struct HiresPitch {
+    const char* name;
     uint16_t divisor;
     const char* pitch_call;
 };
@@ -101,20 +105,24 @@ TEST_P(HiresPitchTest, QuotientGoesToTheBiosInsteadOfTheCounter) {
     EXPECT_EQ(trace.size(), 2u + 32 + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Divisors, HiresPitchTest,
-    ::testing::Values(
-        HiresPitch{1229, "int 18 ax=2306 bx=0000 cx=0000 dx=0006 -> "
-                         "ax=2306 bx=0000 cx=0000 dx=0006 cf=0 zf=0"},
-        HiresPitch{4916, "int 18 ax=2301 bx=0000 cx=0000 dx=0001 -> "
-                         "ax=2301 bx=0000 cx=0000 dx=0001 cf=0 zf=0"},
-        // 0 is the counter's 65,536: quotient 0, no division by zero
-        HiresPitch{0, "int 18 ax=2300 bx=0000 cx=0000 dx=0000 -> "
-                      "ax=2300 bx=0000 cx=0000 dx=0000 cf=0 zf=0"},
-        HiresPitch{1, "int 18 ax=2336 bx=0000 cx=0000 dx=1f36 -> "
-                      "ax=2336 bx=0000 cx=0000 dx=1f36 cf=0 zf=0"}));
+INSTANTIATE_TEST_SUITE_P(Divisors, HiresPitchTest,
+                         ::testing::Values(HiresPitch{"EndTone", 1229,
+                                                      "int 18 ax=2306 bx=0000 cx=0000 dx=0006 -> "
+                                                      "ax=2306 bx=0000 cx=0000 dx=0006 cf=0 zf=0"},
+                                           HiresPitch{"Click", 4916,
+                                                      "int 18 ax=2301 bx=0000 cx=0000 dx=0001 -> "
+                                                      "ax=2301 bx=0000 cx=0000 dx=0001 cf=0 zf=0"},
+                                           // 0 is the counter's 65,536: quotient 0, no division by zero
+                                           HiresPitch{"ZeroIs65536", 0,
+                                                      "int 18 ax=2300 bx=0000 cx=0000 dx=0000 -> "
+                                                      "ax=2300 bx=0000 cx=0000 dx=0000 cf=0 zf=0"},
+                                           HiresPitch{"One", 1,
+                                                      "int 18 ax=2336 bx=0000 cx=0000 dx=1f36 -> "
+                                                      "ax=2336 bx=0000 cx=0000 dx=1f36 cf=0 zf=0"}),
+                         fgtest::RowName());
 
 struct HiresFlag {
+    const char* name;
     uint8_t byte_0501;
     uint16_t result;
 };
@@ -127,7 +135,8 @@ TEST_P(HiresFlagTest, IsBit3AsItStands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, HiresFlagTest,
-                         ::testing::Values(HiresFlag{0x00, 0}, HiresFlag{0x08, 8},
-                                           HiresFlag{0xFF, 8}, HiresFlag{0xF7, 0}));
+                         ::testing::Values(HiresFlag{"Clear", 0x00, 0}, HiresFlag{"Bit3Alone", 0x08, 8},
+                                           HiresFlag{"AllBits", 0xFF, 8}, HiresFlag{"AllButBit3", 0xF7, 0}),
+                         fgtest::RowName());
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc98/pc98.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -56,6 +57,7 @@ TEST_F(ConsoleTest, WriteErrCharWritesTheLowByteOnly) {
 }
 
 struct Clock {
+    const char* name;
     machine::TimeOfDay time;
     uint16_t seed;
 };
@@ -67,13 +69,16 @@ TEST_P(TimeSeedTest, SecondsHighMinutesLow) {
     EXPECT_EQ(get_time_seed(), GetParam().seed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Times, TimeSeedTest,
-                         ::testing::Values(Clock{{0, 5, 1, 0}, 261},
-                                           Clock{{13, 5, 1, 99}, 261},  // hour, hundredths ignored
-                                           Clock{{7, 0, 0, 50}, 0},
-                                           Clock{{23, 59, 59, 99}, 59 * 256 + 59}));
+INSTANTIATE_TEST_SUITE_P(
+    Times, TimeSeedTest,
+    ::testing::Values(Clock{"FiveMinutesOneSecond", {0, 5, 1, 0}, 261},
+                      Clock{"HourAndHundredthsIgnored", {13, 5, 1, 99}, 261},
+                      Clock{"OnTheHour", {7, 0, 0, 50}, 0},
+                      Clock{"LastSecondOfTheDay", {23, 59, 59, 99}, 59 * 256 + 59}),
+    fgtest::RowName());
 
 struct Flag054d {
+    const char* name;
     uint8_t byte;
     uint16_t result;
 };
@@ -86,7 +91,8 @@ TEST_P(Flag054dTest, IsBit7) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, Flag054dTest,
-                         ::testing::Values(Flag054d{0x80, 1}, Flag054d{0x7F, 0},
-                                           Flag054d{0xFF, 1}, Flag054d{0x00, 0}));
+                         ::testing::Values(Flag054d{"Bit7Alone", 0x80, 1}, Flag054d{"AllButBit7", 0x7F, 0},
+                                           Flag054d{"AllBits", 0xFF, 1}, Flag054d{"Clear", 0x00, 0}),
+                         fgtest::RowName());
 
 }  // namespace

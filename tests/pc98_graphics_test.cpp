@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc98/pc98.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -46,16 +47,14 @@ TEST_P(PixelTest, LandsInItsBankAndWindowOffset) {
     EXPECT_EQ(m.memory.pegc.bank, c.bank);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, PixelTest,
-    ::testing::Values(Pixel{"TopLeft", 0, 0, 0, 0},
-                      Pixel{"BottomRight", 639, 479, 9, 12287},
-                      Pixel{"X640IsRowOne", 640, 0, 0, 640},
-                      Pixel{"Row480WrittenUnseen", 0, 480, 9, 12288},
-                      Pixel{"Row820WrapsIntoBank0", 0, 820, 0, 512},
-                      Pixel{"X32768", 32768, 0, 1, 0},
-                      Pixel{"LargestPosition", 65535, 65535, 1, 32127}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, PixelTest,
+                         ::testing::Values(Pixel{"TopLeft", 0, 0, 0, 0}, Pixel{"BottomRight", 639, 479, 9, 12287},
+                                           Pixel{"X640IsRowOne", 640, 0, 0, 640},
+                                           Pixel{"Row480WrittenUnseen", 0, 480, 9, 12288},
+                                           Pixel{"Row820WrapsIntoBank0", 0, 820, 0, 512},
+                                           Pixel{"X32768", 32768, 0, 1, 0},
+                                           Pixel{"LargestPosition", 65535, 65535, 1, 32127}),
+                         fgtest::RowName());
 
 class PixelWrapTest : public fgtest::MachineTest {};
 
@@ -86,18 +85,17 @@ TEST_P(FieldDotTest, BothPixelsGetTheColour) {
     EXPECT_EQ(m.memory.pegc.bank, c.bank_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, FieldDotTest,
-    ::testing::Values(
-        // (319, 2) and (320, 2)
-        FieldDot{"Origin", 0, 0, 2 * 640 + 319, 2 * 640 + 320, 0},
-        // (511, 204) ends bank 3, (512, 204) opens bank 4
-        FieldDot{"AcrossTheBankBoundary", 96, 101, address(3, 32767), address(4, 0), 4},
-        // (639, 2) and (0, 3)
-        FieldDot{"RightEdgeGoesOnInTheNextRow", 160, 0, 2 * 640 + 639, 3 * 640, 0},
-        // px and py wrap in 16 bits: (317, 0) and (318, 0)
-        FieldDot{"SixteenBitWrap", 65535, 65535, 317, 318, 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, FieldDotTest,
+                         ::testing::Values(
+                             // (319, 2) and (320, 2)
+                             FieldDot{"Origin", 0, 0, 2 * 640 + 319, 2 * 640 + 320, 0},
+                             // (511, 204) ends bank 3, (512, 204) opens bank 4
+                             FieldDot{"AcrossTheBankBoundary", 96, 101, address(3, 32767), address(4, 0), 4},
+                             // (639, 2) and (0, 3)
+                             FieldDot{"RightEdgeGoesOnInTheNextRow", 160, 0, 2 * 640 + 639, 3 * 640, 0},
+                             // px and py wrap in 16 bits: (317, 0) and (318, 0)
+                             FieldDot{"SixteenBitWrap", 65535, 65535, 317, 318, 0}),
+                         fgtest::RowName());
 
 // ---- clearing --------------------------------------------------------------
 

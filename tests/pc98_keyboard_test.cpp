@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc98/pc98.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -39,6 +40,7 @@ TEST_F(KeyboardTest, TimedKeyArrivingAtTheSenseIsTaken) {
 }
 
 struct RawKey {
+    const char* name;
     uint16_t key_data;
     uint16_t scan_code;
 };
@@ -50,11 +52,13 @@ TEST_P(RawKeyTest, ResultIsTheScanCodeByteAlone) {
     EXPECT_EQ(poll_scan_code(), GetParam().scan_code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, RawKeyTest,
-                         ::testing::Values(RawKey{0x3A00, 0x3A}, RawKey{0x3A41, 0x3A},
-                                           RawKey{0x3AFF, 0x3A},
-                                           RawKey{0x0041, 0x00},  // a character, ESC's scan code
-                                           RawKey{0xFF00, 0xFF}));
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RawKeyTest,
+    ::testing::Values(RawKey{"KeyWithoutCharacter", 0x3A00, 0x3A}, RawKey{"KeyWithCharacter", 0x3A41, 0x3A},
+                      RawKey{"CharacterFF", 0x3AFF, 0x3A},
+                      RawKey{"CharacterWithScanCodeZero", 0x0041, 0x00},  // a character, ESC's scan code
+                      RawKey{"ScanCodeFF", 0xFF00, 0xFF}),
+    fgtest::RowName());
 
 TEST_F(KeyboardTest, FlushAndWaitDiscardsTypeAhead) {
     m.keyboard.push(0x1E61);

@@ -8,6 +8,7 @@
 
 #include "pc98/pc98.h"
 #include "pc98/screen_mode.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -80,15 +81,13 @@ TEST_P(RefusedMachineTest, FirstFailingFlagWinsAndNothingIsTouched) {
 
 INSTANTIATE_TEST_SUITE_P(
     Flags, RefusedMachineTest,
-    ::testing::Values(
-        RefusedMachine{"HiresOverAllOthers", 0x08, 0x80, 0x00, 0x00, GFX_ERR_HIRES},
-        RefusedMachine{"HiresAmongOtherBits", 0xF7 | 0x08, 0x00, 0x06, 0x40, GFX_ERR_HIRES},
-        RefusedMachine{"H98NormalOverColours", 0x00, 0x80, 0x00, 0x00, GFX_ERR_H98_NORMAL},
-        RefusedMachine{"BothColourBitsClearGives1", 0x00, 0x00, 0xF9, 0x40,
-                       GFX_ERR_ONLY_8_COLORS},
-        RefusedMachine{"NoGraphicCharger", 0x00, 0x7F, 0x04, 0x40, GFX_ERR_NO_GRCG},
-        RefusedMachine{"No256ColourScreen", 0xF7, 0x7F, 0xFF, 0xBF, GFX_ERR_NO_256}),
-    [](const auto& p) { return std::string(p.param.name); });
+    ::testing::Values(RefusedMachine{"HiresOverAllOthers", 0x08, 0x80, 0x00, 0x00, GFX_ERR_HIRES},
+                      RefusedMachine{"HiresAmongOtherBits", 0xF7 | 0x08, 0x00, 0x06, 0x40, GFX_ERR_HIRES},
+                      RefusedMachine{"H98NormalOverColours", 0x00, 0x80, 0x00, 0x00, GFX_ERR_H98_NORMAL},
+                      RefusedMachine{"BothColourBitsClearGives1", 0x00, 0x00, 0xF9, 0x40, GFX_ERR_ONLY_8_COLORS},
+                      RefusedMachine{"NoGraphicCharger", 0x00, 0x7F, 0x04, 0x40, GFX_ERR_NO_GRCG},
+                      RefusedMachine{"No256ColourScreen", 0xF7, 0x7F, 0xFF, 0xBF, GFX_ERR_NO_256}),
+    fgtest::RowName());
 
 TEST_F(ScreenModeTest, PassingMachineGetsExactlyTheSwitchSequence) {
     m.display.mode_bx = 0x21A5;  // BL must reach the 640x480 call unchanged
@@ -174,18 +173,17 @@ TEST_P(FinalKeyTest, ResultClearAndRestore) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, FinalKeyTest,
-    ::testing::Values(
-        FinalKey{"GreaterThan", 0x313E, 0x003E, true, true, 0x3E},
-        FinalKey{"CharacterGreaterThanOnReturnKey", 0x1C3E, 0x003E, true, true, 0x3E},
-        FinalKey{"Home", 0x3E00, 0x0000, true, true, 0x00},
-        FinalKey{"HomeWithACharacter", 0x3E41, 0x0041, true, true, 0x41},
-        FinalKey{"Return", 0x1C0D, 0x0000, false, true, 0x00},
-        FinalKey{"Esc", 0x001B, 0x001B, false, false, 0x00},
-        FinalKey{"UpArrow", 0x3A00, 0x3A00, false, false, 0x00},
-        FinalKey{"CharacterOfReturnOnly", 0x000D, 0x000D, false, false, 0x00}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, FinalKeyTest,
+                         ::testing::Values(FinalKey{"GreaterThan", 0x313E, 0x003E, true, true, 0x3E},
+                                           FinalKey{"CharacterGreaterThanOnReturnKey", 0x1C3E, 0x003E, true, true,
+                                                    0x3E},
+                                           FinalKey{"Home", 0x3E00, 0x0000, true, true, 0x00},
+                                           FinalKey{"HomeWithACharacter", 0x3E41, 0x0041, true, true, 0x41},
+                                           FinalKey{"Return", 0x1C0D, 0x0000, false, true, 0x00},
+                                           FinalKey{"Esc", 0x001B, 0x001B, false, false, 0x00},
+                                           FinalKey{"UpArrow", 0x3A00, 0x3A00, false, false, 0x00},
+                                           FinalKey{"CharacterOfReturnOnly", 0x000D, 0x000D, false, false, 0x00}),
+                         fgtest::RowName());
 
 TEST_F(ScreenModeTest, ReturnAfterAClearingKeyGivesTheStoredCharacter) {
     ASSERT_EQ(enter_256_color_mode(), 0);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc98/pc98.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -60,18 +61,15 @@ TEST_P(PutTextTest, CellsAndAttributes) {
 INSTANTIATE_TEST_SUITE_P(
     Examples, PutTextTest,
     ::testing::Values(
-        TextCase{"Heijou", "[ 平 常 ]",
-                 {0x005B, 0x0020, 0x3F2A, 0xBF2A, 0x0020, 0x6F1E, 0xEF1E, 0x0020, 0x005D}},
+        TextCase{"Heijou", "[ 平 常 ]", {0x005B, 0x0020, 0x3F2A, 0xBF2A, 0x0020, 0x6F1E, 0xEF1E, 0x0020, 0x005D}},
         TextCase{"Kakuri", "隔離", {0x5613, 0xD613, 0x252E, 0xA52E}},
         TextCase{"UnconvertedLeadF0", "\xF0\x40", {0xF020, 0x7020}},
         TextCase{"BackslashAlone", "a\\b", {0x0061, 0x00EE, 0x0062}},
         TextCase{"BackslashAsTrailByte", "表", {0x3D29, 0xBD29}},  // 95h 5Ch
-        TextCase{"HalfWidthKatakana", "ｸﾞ", {0x00B8, 0x00DE}},
-        TextCase{"Lead80", "\x80\x40", {0x21FF, 0xA1FF}},
+        TextCase{"HalfWidthKatakana", "ｸﾞ", {0x00B8, 0x00DE}}, TextCase{"Lead80", "\x80\x40", {0x21FF, 0xA1FF}},
         TextCase{"TrailBytesInAsciiRange", "×ー", {0x5F01, 0xDF01, 0x3C01, 0xBC01}},
-        TextCase{"WaveDashParallelMinus", "～∥－",
-                 {0x4101, 0xC101, 0x4201, 0xC201, 0x5D01, 0xDD01}}),
-    [](const auto& p) { return std::string(p.param.name); });
+        TextCase{"WaveDashParallelMinus", "～∥－", {0x4101, 0xC101, 0x4201, 0xC201, 0x5D01, 0xDD01}}),
+    fgtest::RowName());
 
 TEST_F(TextTest, EmptyTextWritesNothing) {
     const std::vector<uint8_t> before(m.memory.ram.begin() + kText,
@@ -139,13 +137,12 @@ TEST_P(CellAddressTest, OffsetIsFormedIn16Bits) {
     EXPECT_EQ(text_cell_address(c.column, c.row), c.address);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cells, CellAddressTest,
-    ::testing::Values(CellAddress{"Origin", 0, 0, 0xA0000000},
-                      CellAddress{"LastShownCell", 79, 24, 0xA0000F9E},
-                      CellAddress{"ColumnMinusOneWraps", -1, 0, 0xA000FFFE},
-                      CellAddress{"Row410Wraps", 0, 410, 0xA0000040}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cells, CellAddressTest,
+                         ::testing::Values(CellAddress{"Origin", 0, 0, 0xA0000000},
+                                           CellAddress{"LastShownCell", 79, 24, 0xA0000F9E},
+                                           CellAddress{"ColumnMinusOneWraps", -1, 0, 0xA000FFFE},
+                                           CellAddress{"Row410Wraps", 0, 410, 0xA0000040}),
+                         fgtest::RowName());
 
 // Every JIS X 0208 character of the Shift-JIS lead ranges against glibc's
 // own CP932 to EUC-JP conversion: the EUC bytes less 80h are j1 and j2.
@@ -232,13 +229,12 @@ TEST_P(BottomRowTest, FollowsTheFunctionKeyLine) {
     EXPECT_EQ(text_bottom_row(), c.row);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, BottomRowTest,
-    ::testing::Values(BottomRow{"FunctionKeysShown", 23, 0x01, 24},
-                      BottomRow{"FunctionKeysHidden", 24, 0x00, 24},
-                      BottomRow{"AnyNonZeroFlag", 18, 0x80, 19},
-                      BottomRow{"EightBitSum", 255, 0x01, 0}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, BottomRowTest,
+                         ::testing::Values(BottomRow{"FunctionKeysShown", 23, 0x01, 24},
+                                           BottomRow{"FunctionKeysHidden", 24, 0x00, 24},
+                                           BottomRow{"AnyNonZeroFlag", 18, 0x80, 19},
+                                           BottomRow{"EightBitSum", 255, 0x01, 0}),
+                         fgtest::RowName());
 
 TEST_F(TextTest, CursorTakesTheLowBytes) {
     set_text_cursor(0x0150, 0x0217);

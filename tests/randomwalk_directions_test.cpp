@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "tests/row_name.h"
 #include "tests/sim_fixture.h"
 
 namespace {
@@ -41,8 +42,7 @@ TEST_P(RandomWalkDirections, FirstPassVisitsAllButRecovered) {
     fgtest::expect_directions(assign_directions_uninfected, c.expected, 31);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RandomWalkDirections, ::testing::ValuesIn(kCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RandomWalkDirections, ::testing::ValuesIn(kCases), fgtest::RowName());
 
 class RandomWalkDirectionTest : public fgtest::SimTest {};
 

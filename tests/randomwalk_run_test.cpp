@@ -9,6 +9,7 @@
 #include <ostream>
 #include <string>
 
+#include "tests/row_name.h"
 #include "tests/run_program.h"
 
 namespace {
@@ -67,7 +68,6 @@ TEST_P(RandomWalkRun, SummaryAndStatus) {
     EXPECT_NE(r.err.find("\x1b[2JFEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 RandomW TYPE1 \r\n"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, RandomWalkRun, ::testing::ValuesIn(kRuns),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, RandomWalkRun, ::testing::ValuesIn(kRuns), fgtest::RowName());
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "sim/contact_index.h"
 #include "sim/sim.h"
+#include "tests/row_name.h"
 #include "tests/sim_fixture.h"
 
 namespace {
 
 using fgtest::place_agent;
 
+// A pass as the step loop makes it, on the store as the test left it.
 void pass() {
+    sync_contact_index();
     for (int16_t i = 0; i < population; ++i) update_random_walk_agent(i);
 }
 
@@ -94,8 +98,7 @@ TEST_P(RandomWalkMoves, MoversDrawTwiceAndOthersStand) {
     EXPECT_EQ(fgtest::cell_colour(agent_x[2], agent_y[2]), 99);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, RandomWalkMoves, ::testing::ValuesIn(kMovesCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, RandomWalkMoves, ::testing::ValuesIn(kMovesCases), fgtest::RowName());
 
 // ---- Isolation ---------------------------------------------------------------------
 
@@ -148,6 +151,7 @@ TEST_F(RandomWalkStep, WithoutIsolationTheNewlyInfectedKeepsItsMove) {
     std::srand(seed);
     const Offset o = next_offset();
     std::srand(seed);
+    sync_contact_index();
     update_random_walk_agent(0);
     EXPECT_EQ(agent_state[0], STATE_NEWLY_INFECTED);
     EXPECT_EQ(agent_x[0], 50 + o.dx);

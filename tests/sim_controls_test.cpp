@@ -11,6 +11,7 @@
 #include "machine/memory.h"
 #include "pc98/pc98.h"
 #include "sim/sim.h"
+#include "tests/row_name.h"
 #include "tests/sim_fixture.h"
 
 namespace {
@@ -184,8 +185,7 @@ TEST_P(KeyTableTest, ActionRuleAndMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, ::testing::ValuesIn(kKeyCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTableTest, ::testing::ValuesIn(kKeyCases), fgtest::RowName());
 
 TEST_F(ControlsTest, EscEndsWithoutActionOrDisplay) {
     set_busy_run();
@@ -259,8 +259,7 @@ TEST_P(LimitTest, ValueHeldMessageAndRuleFollow) {
     if (c.message_row != 0) expect_text(0, c.message_row, c.message(), c.message_attribute);
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimitCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimitCases), fgtest::RowName());
 
 TEST_F(ControlsTest, FieldKeysStepByTwenty) {
     press(KEY_NUMSLASH);

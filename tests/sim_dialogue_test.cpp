@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "sim/sim.h"
+#include "tests/row_name.h"
 #include "tests/sim_capture.h"
 #include "tests/sim_texts.h"
 
@@ -62,6 +63,7 @@ TEST(ParseAnswer, ReadsLikeTheRuntimesDecimalConversion) {
 
 // One answer per question; the others are plain accepted values.
 struct AnswerCase {
+    const char* name;
     const char* population_answer;
     const char* restriction_answer;
     const char* isolation_answer;
@@ -100,27 +102,28 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, DialogueAnswers,
     ::testing::Values(
         // population
-        AnswerCase{"500", "1", "0", "0", 500, 10, 1, 0, 0, "", ""},
-        AnswerCase{"5000", "1", "0", "0", 5000, 100, 1, 0, 0, "", ""},
-        AnswerCase{"2000", "1", "0", "0", 2000, 40, 1, 0, 0, "", ""},
-        AnswerCase{"499", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
-        AnswerCase{"5001", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
-        AnswerCase{"", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
-        AnswerCase{"letters", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
-        AnswerCase{"  +1200abc", "1", "0", "0", 1200, 24, 1, 0, 0, "", ""},
-        AnswerCase{"70000", "1", "0", "0", 4464, 89, 1, 0, 0, "", ""},
+        AnswerCase{"PopulationLowest", "500", "1", "0", "0", 500, 10, 1, 0, 0, "", ""},
+        AnswerCase{"PopulationHighest", "5000", "1", "0", "0", 5000, 100, 1, 0, 0, "", ""},
+        AnswerCase{"PopulationUsual", "2000", "1", "0", "0", 2000, 40, 1, 0, 0, "", ""},
+        AnswerCase{"PopulationBelowRange", "499", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
+        AnswerCase{"PopulationAboveRange", "5001", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
+        AnswerCase{"PopulationEmpty", "", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
+        AnswerCase{"PopulationLetters", "letters", "1", "0", "0", 2000, 40, 1, 0, 0, "2000\r\n", ""},
+        AnswerCase{"PopulationBlanksSignAndLetters", "  +1200abc", "1", "0", "0", 1200, 24, 1, 0, 0, "", ""},
+        AnswerCase{"PopulationLow16Bits", "70000", "1", "0", "0", 4464, 89, 1, 0, 0, "", ""},
         // restriction
-        AnswerCase{"1000", "0", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
-        AnswerCase{"1000", "-7", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
-        AnswerCase{"1000", "", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
-        AnswerCase{"1000", "26", "0", "0", 1000, 20, 25, 0, 0, "", "25\r\n"},
-        AnswerCase{"1000", "25", "0", "0", 1000, 20, 25, 0, 0, "", ""},
-        AnswerCase{"1000", "65537", "0", "0", 1000, 20, 1, 0, 0, "", ""},
+        AnswerCase{"RestrictionZero", "1000", "0", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
+        AnswerCase{"RestrictionNegative", "1000", "-7", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
+        AnswerCase{"RestrictionEmpty", "1000", "", "0", "0", 1000, 20, 1, 0, 0, "", "1\r\n"},
+        AnswerCase{"RestrictionAboveRange", "1000", "26", "0", "0", 1000, 20, 25, 0, 0, "", "25\r\n"},
+        AnswerCase{"RestrictionHighest", "1000", "25", "0", "0", 1000, 20, 25, 0, 0, "", ""},
+        AnswerCase{"RestrictionLow16BitsOne", "1000", "65537", "0", "0", 1000, 20, 1, 0, 0, "", ""},
         // isolation and click: only limited to 1, silently
-        AnswerCase{"1000", "3", "2", "2", 1000, 20, 3, 1, 1, "", ""},
-        AnswerCase{"1000", "3", "-1", "-1", 1000, 20, 3, -1, -1, "", ""},
-        AnswerCase{"1000", "3", "1", "0", 1000, 20, 3, 1, 0, "", ""},
-        AnswerCase{"1000", "3", "0", "1", 1000, 20, 3, 0, 1, "", ""}));
+        AnswerCase{"IsolationAndClickTwoLimitedToOne", "1000", "3", "2", "2", 1000, 20, 3, 1, 1, "", ""},
+        AnswerCase{"IsolationAndClickNegativeKept", "1000", "3", "-1", "-1", 1000, 20, 3, -1, -1, "", ""},
+        AnswerCase{"IsolationOn", "1000", "3", "1", "0", 1000, 20, 3, 1, 0, "", ""},
+        AnswerCase{"ClickOn", "1000", "3", "0", "1", 1000, 20, 3, 0, 1, "", ""}),
+    fgtest::RowName());
 
 TEST(DialogueInput, TheRestOfALongLineIsNotTheNextAnswer) {
     // 3000 and 196 more characters, then the restriction.

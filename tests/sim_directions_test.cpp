@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "tests/row_name.h"
 #include "tests/sim_fixture.h"
 
 namespace {
@@ -58,8 +59,7 @@ TEST_P(DirectionRuleTest, StepsAndDraws) {
     fgtest::expect_directions(c.rule, c.expected, 1234);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, DirectionRuleTest, ::testing::ValuesIn(kRuleCases),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rules, DirectionRuleTest, ::testing::ValuesIn(kRuleCases), fgtest::RowName());
 
 class DirectionTest : public fgtest::SimTest {};
 

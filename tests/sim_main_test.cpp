@@ -10,6 +10,7 @@
 #include "machine/memory.h"
 #include "pc98/pc98.h"
 #include "pc98/screen_mode.h"
+#include "tests/row_name.h"
 #include "tests/sim_capture.h"
 #include "tests/sim_fixture.h"
 #include "tests/sim_texts.h"
@@ -45,6 +46,7 @@ protected:
 using MainRun = MainFixture<fgtest::SimTest>;
 
 struct FinalKey {
+    const char* name;
     uint16_t key;
     int status;
     bool still_256;
@@ -59,13 +61,14 @@ TEST_P(MainFinalKey, GivesTheExitStatusAndDecidesTheScreen) {
     EXPECT_EQ(m.display.colors_256, c.still_256);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, MainFinalKey,
-    ::testing::Values(FinalKey{0x1C0D, 255, false},  // RETURN: result 0
-                      FinalKey{0x313E, 62, false},   // the greater-than sign
-                      FinalKey{0x3E00, 255, false},  // HOME: its character code 0
-                      FinalKey{0x1E41, 65, true},    // 'A': the whole key data, low byte 41h
-                      FinalKey{0x3A00, 0, true}));   // a key whose character code is 0
+// The status is the low byte of the final key's result, 255 for a result of
+// 0: RETURN and HOME give 0, UP its whole key data 3A00h.
+INSTANTIATE_TEST_SUITE_P(Keys, MainFinalKey,
+                         ::testing::Values(FinalKey{"Return", 0x1C0D, 255, false},
+                                           FinalKey{"GreaterThan", 0x313E, 62, false},
+                                           FinalKey{"Home", 0x3E00, 255, false}, FinalKey{"LetterA", 0x1E41, 65, true},
+                                           FinalKey{"UpArrow", 0x3A00, 0, true}),
+                         fgtest::RowName());
 
 TEST_F(MainRun, EscOnTheFirstStepReportsNothingAndTheLegendShowsTheCutTitle) {
     run(kAnswers, 0x1C0D);
