@@ -2,7 +2,11 @@
 // runner calls it at the few moments where a front end has something to do.
 #pragma once
 
+#include <signal.h>
+
+#include <csignal>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "machine/machine.h"
@@ -16,6 +20,34 @@ struct ProgramStopped {
     int status;
     std::string message;
 };
+
+namespace stop_detail {
+inline volatile std::sig_atomic_t caught = 0;
+inline void note(int signal_number) { caught = signal_number; }
+}  // namespace stop_detail
+
+// SIGINT and SIGTERM ask a run to stop as closing the window does: the
+// program stops at its next call to the host, the files asked for are still
+// written, and the status is 128 + the signal's number. A second one of the
+// same signal ends the process at once.
+inline void catch_stop_signals() {
+    struct sigaction action {};
+    action.sa_handler = stop_detail::note;
+    sigemptyset(&action.sa_mask);
+    // No SA_RESTART: a read of standard input that waits is cut short.
+    action.sa_flags = static_cast<int>(SA_RESETHAND);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+// The stop that a caught signal asks for, if one came.
+inline std::optional<ProgramStopped> signal_stop() {
+    switch (stop_detail::caught) {
+    case SIGINT: return ProgramStopped{128 + SIGINT, "interrupted (SIGINT): program stopped"};
+    case SIGTERM: return ProgramStopped{128 + SIGTERM, "terminated (SIGTERM): program stopped"};
+    default: return std::nullopt;
+    }
+}
 
 class Frontend {
 public:

@@ -133,6 +133,7 @@ public:
 private:
     void stop_if_asked() {
         if (streams_ != nullptr) streams_->rethrow_pending();
+        if (auto stop = signal_stop()) throw *stop;
     }
     template <typename F>
     void in_frontend(F f) {
@@ -228,6 +229,8 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     FILE* trace = nullptr;
     if (!prepare(options, program_name, script, m, trace)) return kErrorStatus;
     KeyFeeder keys(std::move(script));
+    // Before the window, whose library then leaves the two signals to us.
+    catch_stop_signals();
 
     std::unique_ptr<Frontend> frontend;
 #if FEVERGRID_HAVE_WINDOW

@@ -2,20 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "host/charset.h"
+#include "machine/text_screen.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kColumns = 80;
-constexpr int kRows = 25;         // the rows the text screen shows
-constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
-constexpr uint32_t kAttributePlane = 0x2000;
+using machine::kTextCellHeight;
+using machine::kTextCellWidth;
+using machine::kTextColumns;
+using machine::kTextRows;
 
 struct Glyph {
     uint8_t width = 0;                // 0: none, 8 or 16
@@ -33,37 +35,28 @@ Font& font() {
     return f;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
+// A whole field of hex digits; from_chars alone would stop at the first
+// other character.
+template <typename T>
+bool parse_hex_field(std::string_view digits, T& value) {
+    auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value, 16);
+    return error == std::errc{} && end == digits.data() + digits.size();
 }
 
 // "CODEPOINT:HEX" with 32 hex digits for 8x16, 64 for 16x16.
-void parse_glyph_line(const char* line, Font& f) {
+void parse_glyph_line(std::string_view line, Font& f) {
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon > 6) return;
     uint32_t code = 0;
-    const char* p = line;
-    int digits = 0;
-    for (; *p != ':' && *p != '\0'; ++p) {
-        int d = hex_digit(*p);
-        if (d < 0 || ++digits > 6) return;
-        code = (code << 4) | static_cast<uint32_t>(d);
-    }
-    if (*p != ':' || digits == 0 || code >= f.glyphs.size()) return;
-    ++p;
-    std::size_t len = 0;
-    while (hex_digit(p[len]) >= 0) ++len;
-    if (len != 32 && len != 64) return;
+    if (!parse_hex_field(line.substr(0, colon), code) || code >= f.glyphs.size()) return;
+    std::string_view bitmap = line.substr(colon + 1);
+    if (bitmap.size() != 32 && bitmap.size() != 64) return;
     Glyph g;
-    g.width = len == 32 ? 8 : 16;
-    std::size_t per_row = len / 16;
+    g.width = bitmap.size() == 32 ? 8 : 16;
+    std::size_t per_row = bitmap.size() / 16;
     for (std::size_t r = 0; r < 16; ++r) {
-        uint16_t bits = 0;
-        for (std::size_t i = 0; i < per_row; ++i) {
-            bits = static_cast<uint16_t>((static_cast<unsigned>(bits) << 4) | static_cast<unsigned>(hex_digit(p[r * per_row + i])));
-        }
-        g.rows[r] = bits;
+        if (!parse_hex_field(bitmap.substr(r * per_row, per_row), g.rows[r])) return;
     }
     f.glyphs[code] = g;
 }
@@ -135,11 +128,11 @@ void draw_graphics(const machine::Machine& m, Picture& out) {
 
 void draw_text(const machine::Machine& m, Picture& out) {
     if (!m.display.text_on) return;
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            auto offset = static_cast<uint32_t>((row * kColumns + column) * 2);
+    for (int row = 0; row < kTextRows; ++row) {
+        for (int column = 0; column < kTextColumns; ++column) {
+            auto offset = static_cast<uint32_t>((row * kTextColumns + column) * 2);
             uint16_t code = m.read16(machine::kTextMemory + offset);
-            uint8_t attribute = m.read8(machine::kTextMemory + kAttributePlane + offset);
+            uint8_t attribute = m.read8(machine::kTextMemory + machine::kTextAttributePlane + offset);
             if ((attribute & 0x01) == 0) continue;  // not shown
             // Bits 5-7: blue, red, green; the eight digital colours.
             uint8_t r = (attribute & 0x40) ? 255 : 0;
@@ -148,11 +141,11 @@ void draw_text(const machine::Machine& m, Picture& out) {
             bool reverse = (attribute & 0x04) != 0;
             std::array<uint8_t, 16> rows;
             cell_rows(code, rows);
-            for (int y = 0; y < kCellHeight; ++y) {
-                for (int x = 0; x < kCellWidth; ++x) {
+            for (int y = 0; y < kTextCellHeight; ++y) {
+                for (int x = 0; x < kTextCellWidth; ++x) {
                     bool on = ((rows[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
-                    int px = column * kCellWidth + x;
-                    int py = row * kCellHeight + y;
+                    int px = column * kTextCellWidth + x;
+                    int py = row * kTextCellHeight + y;
                     if (py >= out.height) continue;
                     if (reverse) {
                         if (on) put_rgb(out, px, py, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "host/window.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,11 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "host/console.h"
-#include "host/keys.h"
+#include "host/console_streams.h"
 #include "host/render.h"
 #include "host/window_audio.h"
+#include "host/window_keys.h"
 #include "host/window_pacing.h"
+#include "machine/text_screen.h"
 
 namespace host {
 
@@ -25,9 +27,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kTallest = 480;
 constexpr int kPowerOnHeight = 400;
-constexpr int kCellWidth = 8;    // a text cell
-constexpr int kCellHeight = 16;
-constexpr int kTextColumns = 80;
 constexpr uint64_t kNsPerMs = 1000000;
 constexpr uint64_t kPresentNs = 1000000000 / 60;  // the display's rate
 constexpr uint64_t kPollNs = 4 * kNsPerMs;         // unthrottled: the host's events this often
@@ -58,6 +57,50 @@ bool shows_nothing_unasked(const char* driver) {
     return asked == nullptr || std::strstr(asked, driver) == nullptr;
 }
 
+// What libraries write straight onto standard error while a display or a
+// sound device is looked for (libwayland on XDG_RUNTIME_DIR, alsa-lib on a
+// missing card) is held back: let through when the device is there, dropped
+// when it is not, where one line of ours says what that means for the run.
+class HeldStderr {
+public:
+    HeldStderr() {
+        std::fflush(stderr);
+        held_ = std::tmpfile();
+        saved_ = held_ != nullptr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
+        if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) give_back();
+    }
+    ~HeldStderr() { release(false); }
+    HeldStderr(const HeldStderr&) = delete;
+    HeldStderr& operator=(const HeldStderr&) = delete;
+
+    // Standard error back as it was, with what was held when pass is true.
+    void release(bool pass) {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, STDERR_FILENO);
+        if (pass) {
+            std::rewind(held_);
+            char buf[4096];
+            std::size_t n;
+            while ((n = std::fread(buf, 1, sizeof buf, held_)) > 0) {
+                if (write(STDERR_FILENO, buf, n) < 0) break;
+            }
+        }
+        give_back();
+    }
+
+private:
+    void give_back() {
+        if (saved_ >= 0) close(saved_);
+        saved_ = -1;
+        if (held_ != nullptr) std::fclose(held_);
+        held_ = nullptr;
+    }
+
+    FILE* held_ = nullptr;
+    int saved_ = -1;
+};
+
 using KeySink = std::function<void(uint16_t key_data)>;
 
 class Window final : public Frontend {
@@ -69,6 +112,9 @@ public:
     Window& operator=(const Window&) = delete;
 
     bool open();
+    // False with no display that shows anything; display_found says whether
+    // there was one (and the window could not be made on it).
+    bool open_video(bool& display_found);
 
     void start(machine::Machine& m) override;
     void on_sense(machine::Machine& m, uint32_t n) override;
@@ -124,9 +170,37 @@ Window::~Window() {
 bool Window::open() {
     SDL_LogGetOutputFunction(&saved_log_, &saved_log_data_);
     SDL_LogSetOutputFunction(log_to_stderr, program_.data());
+    // The host takes SIGINT and SIGTERM itself, to name them when they stop a run.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    bool display_found = false;
+    bool opened = false;
+    {
+        HeldStderr held;
+        opened = open_video(display_found);
+        held.release(display_found);
+    }
+    if (!opened) {
+        std::fprintf(stderr, "%s: %s: running headless (--screenshot FILE saves a picture of the end)\n",
+                     program_.c_str(), display_found ? "cannot open a window" : "no display");
+        return false;
+    }
+    bool sound = false;
+    {
+        HeldStderr held;
+        sound = beeper_.open();
+        held.release(sound);
+    }
+    if (!sound) std::fprintf(stderr, "%s: no sound device: the run is silent\n", program_.c_str());
+    load_font();
+    return true;
+}
+
+bool Window::open_video(bool& display_found) {
+    display_found = false;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     video_ = true;
     if (shows_nothing_unasked(SDL_GetCurrentVideoDriver())) return false;
+    display_found = true;
 
     // The largest whole scale at which the 640x480 picture fits the desktop.
     SDL_Rect usable{};
@@ -143,8 +217,6 @@ bool Window::open() {
     SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
     // Keys come as key presses, by their place, as the PC-98 keyboard sends them.
     SDL_StopTextInput();
-    beeper_.open();  // none: silence
-    load_font();
     return true;
 }
 
@@ -175,7 +247,9 @@ void Window::present(const machine::Machine& m) {
 void Window::draw_cursor() {
     const Console* console = active_console();
     if (console == nullptr) return;
-    SDL_Rect bar{console->column() * kCellWidth, console->row() * kCellHeight + kCellHeight - 2, kCellWidth, 2};
+    constexpr int kWide = machine::kTextCellWidth;
+    constexpr int kHigh = machine::kTextCellHeight;
+    SDL_Rect bar{console->column() * kWide, console->row() * kHigh + kHigh - 2, kWide, 2};
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, 255);
     SDL_RenderFillRect(renderer_, &bar);
 }
@@ -185,6 +259,7 @@ void Window::present_if_due(const machine::Machine& m) {
 }
 
 void Window::stop_if_closed() const {
+    if (auto stop = signal_stop()) throw *stop;
     if (closed_) throw ProgramStopped{kWindowClosedStatus, "the window was closed: program stopped"};
 }
 
@@ -217,7 +292,7 @@ void Window::handle(const SDL_Event& e, const KeySink& key) {
         }
         bool shift = (e.key.keysym.mod & KMOD_SHIFT) != 0;
         // A held key repeats as the keyboard's own repeat would.
-        if (auto data = board_key(static_cast<int>(sc), shift)) key(*data);
+        if (auto data = board_key(sc, shift)) key(*data);
         break;
     }
     default: break;
@@ -326,7 +401,7 @@ bool Window::read_line(machine::Machine& m, std::string& line, bool& eof) {
             cells.push_back(cell);
             echo(std::string_view(&line.back(), 1));
             // A character in the last column of the last row scrolls the screen.
-            if (console != nullptr && cell.column == kTextColumns - 1 && console->row() == cell.row) {
+            if (console != nullptr && cell.column == machine::kTextColumns - 1 && console->row() == cell.row) {
                 for (Cell& earlier : cells) --earlier.row;
             }
         }
@@ -369,7 +444,7 @@ void Window::console_written() {
 
 void Window::finish(machine::Machine& m) {
     beeper_.stop(m.timer.virtual_ns);
-    if (closed_) return;
+    if (closed_ || signal_stop()) return;
     present(m);
     // The last tone (the end tone) is heard out before the window goes.
     beeper_.drain(kDrainMs);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -187,6 +188,76 @@ TEST_F(RenderTest, WithoutAFontTextIsNotDrawn) {
     fgtest::Png p = shot();
     expect_cell(p, 0, 0, {}, 0, kUnder, kUnder);
     EXPECT_TRUE(host::load_font_file(FEVERGRID_UNIFONT_HEX));
+}
+
+// The font reader on lines a hex font file may hold, each for its own
+// character: which are glyphs and which are passed over.
+struct FontLine {
+    const char* what;
+    char character;
+    std::string line;
+    bool glyph;
+};
+
+// Row r of a test glyph: a pattern that differs in every row.
+unsigned test_row(unsigned r) { return (r * 37u + 1u) & 0xFFu; }
+
+std::string test_bitmap(unsigned digits_per_row, bool lower_case = false) {
+    std::string hex;
+    char buf[8];
+    for (unsigned r = 0; r < 16; ++r) {
+        unsigned value = digits_per_row == 4 ? test_row(r) << 8 | test_row(r) : test_row(r);
+        std::snprintf(buf, sizeof buf, lower_case ? "%0*x" : "%0*X", static_cast<int>(digits_per_row), value);
+        hex += buf;
+    }
+    return hex;
+}
+
+class FontFileTest : public RenderTest {
+protected:
+    void TearDown() override {
+        std::remove(font_path.c_str());
+        EXPECT_TRUE(host::load_font_file(FEVERGRID_UNIFONT_HEX));  // the next test finds the real font
+        RenderTest::TearDown();
+    }
+    std::string font_path = ::testing::TempDir() + "fg_font_" + std::to_string(getpid()) + ".hex";
+};
+
+TEST_F(FontFileTest, OnlyWellFormedLinesAreGlyphs) {
+    const std::string narrow = test_bitmap(2);
+    const FontLine lines[] = {
+        {"an 8x16 glyph", 'A', "0041:" + narrow, true},
+        {"a 16x16 glyph, its left half in one cell", 'B', "0042:" + test_bitmap(4), true},
+        {"lower-case digits and a CR LF end", 'C', "0043:" + test_bitmap(2, true) + "\r", true},
+        {"a code point of six digits", 'D', "000044:" + narrow, true},
+        {"one digit short", 'E', "0045:" + narrow.substr(1), false},
+        {"one digit over", 'F', "0046:" + narrow + "0", false},
+        {"a letter that is no hex digit", 'G', "0047:" + narrow.substr(0, 31) + "G", false},
+        {"a sign before the code point", 'H', "+048:" + narrow, false},
+        {"no colon", 'I', "0049" + narrow, false},
+        {"a code point of seven digits", 'J', "000004A:" + narrow, false},
+        {"a line too long for the reader", 'K', "004B:" + std::string(300, 'F'), false},
+        {"the line after a long one", 'L', "004C:" + narrow, true},
+        {"a space inside the bitmap", 'M', "004D:" + narrow.substr(0, 10) + " " + narrow.substr(11), false},
+    };
+    {
+        std::ofstream f(font_path, std::ios::binary);
+        f << "10041:" << narrow << "\n";  // beyond the BMP: passed over, no harm
+        for (const FontLine& l : lines) f << l.line << "\n";
+    }
+    ASSERT_TRUE(host::load_font_file(font_path.c_str()));
+    m.display.graphics_on = false;  // black under the text
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        cell(static_cast<unsigned>(i), 0, static_cast<uint8_t>(lines[i].character), 0xE1);
+    }
+    fgtest::Png p = shot();
+    std::vector<unsigned> rows;
+    for (unsigned r = 0; r < 16; ++r) rows.push_back(test_row(r));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        SCOPED_TRACE(lines[i].what);
+        expect_cell(p, static_cast<unsigned>(i), 0, lines[i].glyph ? rows : std::vector<unsigned>{}, 0,
+                    {255, 255, 255}, kBlack);
+    }
 }
 
 TEST(Screenshot, AnUnwritablePathIsAnError) {

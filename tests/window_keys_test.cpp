@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 
-#include "host/console.h"
+#include "host/console_streams.h"
 #include "host/keys.h"
 #include "host/options.h"
 #include "host/window.h"
+#include "host/window_keys.h"
 #include "machine/machine.h"
+#include "machine/text_screen.h"
 
 namespace {
 
@@ -60,7 +62,7 @@ const KeyCase kKeyCases[] = {
 
 TEST(WindowKeyTable, EveryKeyGivesItsPc98KeyData) {
     for (const KeyCase& c : kKeyCases) {
-        auto data = host::board_key(static_cast<int>(c.scancode), c.shift);
+        auto data = host::board_key(c.scancode, c.shift);
         ASSERT_TRUE(data.has_value()) << c.what;
         EXPECT_EQ(*data, c.key_data) << c.what;
     }
@@ -69,7 +71,7 @@ TEST(WindowKeyTable, EveryKeyGivesItsPc98KeyData) {
 TEST(WindowKeyTable, KeysThePc98LacksGiveNothing) {
     for (SDL_Scancode sc : {SDL_SCANCODE_F1, SDL_SCANCODE_F10, SDL_SCANCODE_F11, SDL_SCANCODE_F12,
                             SDL_SCANCODE_PAUSE, SDL_SCANCODE_LSHIFT, SDL_SCANCODE_LCTRL}) {
-        EXPECT_FALSE(host::board_key(static_cast<int>(sc), false).has_value()) << SDL_GetScancodeName(sc);
+        EXPECT_FALSE(host::board_key(sc, false).has_value()) << SDL_GetScancodeName(sc);
     }
 }
 
@@ -86,12 +88,12 @@ TEST(WindowKeyTable, EveryScriptNameIsTypedBySomeKey) {
 }
 
 TEST(WindowKeyTable, EachHostKeyAppearsOnceAndShiftKeepsItsScanCode) {
-    std::set<int> seen;
+    std::set<SDL_Scancode> seen;
     for (const host::BoardKey& k : host::kBoardKeys) {
-        EXPECT_TRUE(seen.insert(k.sdl_scancode).second) << "scancode " << k.sdl_scancode;
+        EXPECT_TRUE(seen.insert(k.scancode).second) << SDL_GetScancodeName(k.scancode);
         // Only HOME/CLR changes its scan code with SHIFT (3Eh to AEh).
-        if (k.sdl_scancode != SDL_SCANCODE_HOME) {
-            EXPECT_EQ(k.key_data >> 8, k.shifted_key_data >> 8) << "scancode " << k.sdl_scancode;
+        if (k.scancode != SDL_SCANCODE_HOME) {
+            EXPECT_EQ(k.key_data >> 8, k.shifted_key_data >> 8) << SDL_GetScancodeName(k.scancode);
         }
         int plain = k.key_data & 0xFF;
         if (plain >= 'a' && plain <= 'z') {
@@ -126,7 +128,7 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
     uint16_t text_cell(int column, int row) const {
-        return m.read16(machine::linear(0xA000, static_cast<uint16_t>((row * 80 + column) * 2)));
+        return m.read16(machine::kTextMemory + static_cast<uint32_t>((row * machine::kTextColumns + column) * 2));
     }
 
     machine::Machine m;
