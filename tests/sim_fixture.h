@@ -6,20 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "machine/memory.h"
+#include "pc98/pc98.h"
+#include "pc98/screen_mode.h"
 #include "sim/sim.h"
 #include "tests/test_machine.h"
 
 namespace fgtest {
 
 // Every entry of the store uninfected on cell (0, 0), standing; the settings
-// as a dialogue would leave them; the chart's counters as at program start.
+// as a dialogue would leave them; the chart's counters, history and status
+// line, the title, the final key's character, the saved display mode and
+// the last DOS error as at program start.
 inline void reset_simulation(int16_t live = 2000) {
     for (int32_t i = 0; i < MAX_AGENTS; ++i) {
         agent_state[i] = STATE_UNINFECTED;
@@ -40,6 +46,12 @@ inline void reset_simulation(int16_t live = 2000) {
     economic_loss = 0;
     previous_infected = 0;
     chart_mid = 0;
+    std::fill(std::begin(infected_history), std::end(infected_history), int16_t{0});
+    std::fill(std::begin(status_line), std::end(status_line), '\0');
+    std::fill(std::begin(title_text), std::end(title_text), '\0');
+    end_key_char = 0;
+    saved_display_mode = {0, 0};
+    last_dos_error = 0;
 }
 
 // ---- Agents and the picture --------------------------------------------------------

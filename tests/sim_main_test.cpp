@@ -24,11 +24,6 @@ constexpr uint16_t kEsc = 0x001B;
 template <class Base>
 class MainFixture : public Base {
 protected:
-    void SetUp() override {
-        Base::SetUp();
-        end_key_char = 0;  // as at program start
-    }
-
     // Runs dos_main with `input` as standard input; ESC at the first step's
     // key poll unless the test puts other timed keys. Returns the status;
     // formatted output lands in `console`, DOS writes in this->host.err.
