@@ -44,7 +44,7 @@ void check_final_key(machine::Machine& m, uint16_t key, const machine::Display& 
     const auto scan = static_cast<uint8_t>(key >> 8);
     const bool clears = character == 0x3E || scan == 0x3E;
     const bool restores = clears || scan == 0x1C;
-    const uint16_t want = clears ? character : restores ? 0 : key;
+    const uint16_t want = fuzz::final_key_result(key);
     if (result != want) fuzz::fail("final key %04x gave %04x", key, result);
     if (!fuzz::picture_is(m.memory, clears ? 0 : kPicture)) fuzz::fail("final key %04x: picture wrong", key);
     if (m.display.colors_256 == restores) fuzz::fail("final key %04x: colours wrong", key);

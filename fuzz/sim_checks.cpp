@@ -1,11 +1,54 @@
 #include "fuzz/sim_checks.h"
 
+#include <cstdlib>
+
+#include "fuzz/first_step.h"
 #include "host/keys.h"
 #include "sim/contact_index.h"
 #include "sim/sim.h"
 #include "tests/contact_oracle.h"
 
 namespace fuzz {
+
+namespace {
+
+constexpr int16_t kDialogueRatios = 25;
+
+uint32_t repeat_of(uint8_t r) { return r < 0xF0 ? r + 1u : (r - 0xEFu) * 4096u; }
+
+// A byte below F0h: 1 + the byte modulo `small`; else 1 to 32,767 from the
+// next 16 bits.
+int16_t small_or_any(Bytes& in, unsigned small) {
+    const uint8_t b = in.u8();
+    const unsigned v = b < 0xF0 ? b % small : in.u16() % 32767u;
+    return static_cast<int16_t>(1 + v);
+}
+
+// The dialogue's limit of the isolation and click answers.
+int16_t on_off(uint16_t answer) {
+    const auto v = static_cast<int16_t>(answer);
+    return v > 1 ? int16_t{1} : v;
+}
+
+}  // namespace
+
+Start start_run(Bytes& in) {
+    const int16_t ratio = small_or_any(in, kDialogueRatios);
+    restore_first_step(ratio < kDialogueRatios ? ratio : kDialogueRatios);
+    restriction_ratio = ratio;
+    Start s;
+    s.population_step = static_cast<int16_t>(10 + in.u8() % 91);
+    population_step = s.population_step;
+    population = small_or_any(in, 240);
+    const uint8_t field = in.u8();
+    field_width = static_cast<int16_t>(20 * (1 + (field < 0xF0 ? field % 16 : in.u8() % 64)));
+    field_height = field_width;
+    isolation_on = on_off(in.u16());
+    click_on = on_off(in.u16());
+    std::srand(in.u16());
+    s.steps = repeat_of(in.u8());
+    return s;
+}
 
 Command next_command(Bytes& in) {
     Command c;
@@ -17,8 +60,7 @@ Command next_command(Bytes& in) {
         c.key = true;
         c.key_data = host::kNamedKeys[pick % 16].key_data;
     }
-    const uint8_t r = in.u8();
-    c.repeat = r < 0xF0 ? r + 1u : (r - 0xEFu) * 4096u;
+    c.repeat = repeat_of(in.u8());
     return c;
 }
 
@@ -32,10 +74,17 @@ uint64_t key_work(uint16_t key_data) {
     }
 }
 
-uint64_t pass_work() {
-    // The contact test finds a cell's infected agents through its index.
+uint64_t step_work() {
+    // The settings and the status line as text, the census, the bar.
     const auto pop = static_cast<uint64_t>(population > 0 ? population : 0);
-    return 300 * pop;
+    return 1000 + pop;
+}
+
+uint64_t pass_work() {
+    // The contact test finds a cell's infected agents through its index; up
+    // to kAllPairsUpTo agents the rule compares each with every other.
+    const auto pop = static_cast<uint64_t>(population > 0 ? population : 0);
+    return 300 * pop + (population <= kAllPairsUpTo ? pop * pop : 0);
 }
 
 void check_settings(int16_t first_step) {
@@ -61,24 +110,16 @@ void check_agents(int32_t count, bool in_field) {
 }
 
 int16_t checked_contact(int16_t i) {
-    contact_reference = nullptr;
-    const int16_t indexed = test_contact(i);
-    contact_reference = checked_contact;
-    if (population <= 128) {
+    const int16_t indexed = contact_through_index(i);
+    if (population <= kAllPairsUpTo) {
         const int16_t rule = test_contact_all_pairs(i);
         if (rule != indexed) fail("contact of agent %d: index %d, rule %d", i, indexed, rule);
     }
     return indexed;
 }
 
-int final_key_status(uint16_t key) {
-    const auto character = static_cast<uint8_t>(key);
-    const auto scan = static_cast<uint8_t>(key >> 8);
-    uint16_t result = key;
-    if (character == 0x3E) result = 0x3E;
-    else if (scan == 0x3E) result = character;
-    else if (scan == 0x1C) result = 0;
-    return result == 0 ? 255 : result & 0xFF;
-}
-
 }  // namespace fuzz
+
+// In place of the program's contact test (sim/contact.cpp stays out of the
+// link): every pass of a run target is checked.
+int16_t test_contact(int16_t i) { return fuzz::checked_contact(i); }

@@ -72,6 +72,14 @@ std::string Streams::err() {
     return std::string(err_buffer_ != nullptr ? err_buffer_ : "", err_size_);
 }
 
+uint16_t final_key_result(uint16_t key) {
+    const auto character = static_cast<uint8_t>(key);
+    const auto scan = static_cast<uint8_t>(key >> 8);
+    if (character == 0x3E || scan == 0x3E) return character;  // > or HOME: cleared
+    if (scan == 0x1C) return 0;                                // RETURN: restored
+    return key;
+}
+
 void StartValues::restore() {
     for (auto& [where, bytes] : saved_) std::memcpy(where, bytes.data(), bytes.size());
 }

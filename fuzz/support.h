@@ -98,9 +98,9 @@ private:
     FILE* saved_err_;
 };
 
-// Globals kept as they stood at the first call of restore(), and put back
-// on every later one: the program-start values, when restore() is first
-// called before anything runs.
+// Globals kept as they stood when each was added, and put back by every
+// restore(): the program-start values, when they are added before anything
+// runs.
 class StartValues {
 public:
     template <class T>
@@ -115,11 +115,20 @@ private:
 };
 
 // The display layer's own state (the saved display mode, the final key's
-// character, the last DOS error) back at its program-start values.
+// character, the last DOS error), added to s as it stands now; back at its
+// program-start values.
+void add_display_globals(StartValues& s);
 void restore_display_start();
 
-// Every global of the simulation, and the display layer's, back at its
-// program-start values (sim_start.cpp; the simulation's targets only).
+// What leaving the 256-colour screen gives for a final key: the character
+// of > or HOME (which clear the picture), 0 for RETURN (which restores the
+// mode), the key data of any other key (which keeps the picture).
+uint16_t final_key_result(uint16_t key);
+
+// Every global of the simulation, added to s as it stands now; every one,
+// and the display layer's, back at its program-start values (sim_start.cpp;
+// the simulation's targets only).
+void add_simulation_globals(StartValues& s);
 void restore_program_start();
 
 }  // namespace fuzz
