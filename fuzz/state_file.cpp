@@ -30,7 +30,7 @@ void write_seed(const std::string& path, const std::vector<uint8_t>& bytes) {
 
 void write_seeds(const char* dir) {
     machine::Machine& m = fuzz::power_on(nullptr);
-    write_seed(std::string(dir) + "/power_on.state", host::encode_state(m));
+    write_seed(std::string(dir) + "/power_on.state", host::encode_state(m, {}));
     m.display.mode_ax = 0x000C;
     m.display.mode_bx = 0x3200;
     m.display.colors_256 = true;
@@ -42,7 +42,7 @@ void write_seeds(const char* dir) {
     m.memory.pegc.bank = 9;
     m.timer.counter1 = 1229;
     for (std::size_t i = 0; i < m.memory.gvram.size(); i += 97) m.memory.gvram[i] = static_cast<uint8_t>(i);
-    write_seed(std::string(dir) + "/picture.state", host::encode_state(m));
+    write_seed(std::string(dir) + "/picture.state", host::encode_state(m, {}));
 }
 
 }  // namespace
@@ -72,32 +72,36 @@ std::string as_file(const uint8_t* data, std::size_t size) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const std::vector<uint8_t> before = host::encode_state(fresh_machine());
+    static const std::vector<uint8_t> before = host::encode_state(fresh_machine(), {});
     // Only a file that was taken changes the machine for the next input.
     static bool loaded = true;
     machine::Machine& m = loaded ? fresh_machine() : machine::the_machine();
     loaded = false;
 
-    const std::string error = host::decode_state(std::span<const uint8_t>(data, size), m);
-    const std::vector<uint8_t> after = host::encode_state(m);
+    host::ConsoleCursor cursor;
+    const std::string error = host::decode_state(std::span<const uint8_t>(data, size), m, cursor);
+    const std::vector<uint8_t> after = host::encode_state(m, cursor);
     // The loader, from the same bytes in a file, must decide the same.
     const std::string path = as_file(data, size);
     std::string load_error;
     if (!error.empty()) {
         if (after != before) fuzz::fail("a refused state file changed the machine: %s", error.c_str());
-        if (host::load_state_file(path, m, load_error) != host::StateLoad::refused || load_error.empty() ||
-            host::encode_state(m) != before) {
+        if (host::load_state_file(path, m, cursor, load_error) != host::StateLoad::refused || load_error.empty() ||
+            host::encode_state(m, cursor) != before) {
             fuzz::fail("the loader took or half-took what decoding refused: %s", error.c_str());
         }
         return 0;
     }
     loaded = true;
-    if (size != before.size()) fuzz::fail("a state file of %zu bytes taken", size);
-    const std::string again = host::decode_state(after, m);
+    // The first version lacks the cursor's two bytes.
+    if (size != before.size() && !(size == before.size() - 2 && data[8] == 1)) {
+        fuzz::fail("a state file of %zu bytes taken", size);
+    }
+    const std::string again = host::decode_state(after, m, cursor);
     if (!again.empty()) fuzz::fail("the machine's own state file is refused: %s", again.c_str());
-    if (host::encode_state(m) != after) fuzz::fail("the state file does not read back");
-    if (host::load_state_file(path, fresh_machine(), load_error) != host::StateLoad::loaded ||
-        host::encode_state(m) != after) {
+    if (host::encode_state(m, cursor) != after) fuzz::fail("the state file does not read back");
+    if (host::load_state_file(path, fresh_machine(), cursor, load_error) != host::StateLoad::loaded ||
+        host::encode_state(m, cursor) != after) {
         fuzz::fail("the loader refused or changed a good state file: %s", load_error.c_str());
     }
     return 0;

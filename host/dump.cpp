@@ -1,10 +1,11 @@
 #include "host/dump.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <span>
 #include <vector>
+
+#include "host/files.h"
 
 namespace host {
 
@@ -17,15 +18,6 @@ std::string hex(unsigned value, int digits) {
 }
 
 const char* on_off(bool on) { return on ? "on" : "off"; }
-
-std::string write_file(const std::filesystem::path& path, const uint8_t* data, std::size_t size) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return "cannot write " + path.string() + ": " + std::strerror(errno);
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    if (std::fclose(f) != 0) ok = false;
-    if (!ok) return "cannot write " + path.string() + ": " + std::strerror(errno);
-    return {};
-}
 
 }  // namespace
 
@@ -61,13 +53,13 @@ std::string write_dump(const machine::Machine& m, const std::string& dir) {
     for (uint32_t i = 0; i < machine::kTextMemorySize; ++i) tvram[i] = m.read8(machine::kTextMemory + i);
     std::string text = display_text(m);
 
-    std::string error = write_file(base / "gvram.bin", m.memory.gvram.data(), m.memory.gvram.size());
-    if (error.empty()) error = write_file(base / "palette.bin", palette.data(), palette.size());
-    if (error.empty()) error = write_file(base / "tvram.bin", tvram.data(), tvram.size());
-    if (error.empty()) {
-        error = write_file(base / "display.txt", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    const std::span<const uint8_t> contents[] = {
+        m.memory.gvram, palette, tvram, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}};
+    for (std::size_t i = 0; i < kDumpFiles.size(); ++i) {
+        std::string error = write_file((base / kDumpFiles[i]).string(), contents[i]);
+        if (!error.empty()) return "cannot write " + error;
     }
-    return error;
+    return {};
 }
 
 }  // namespace host

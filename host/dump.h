@@ -3,11 +3,15 @@
 // (A0000h..A3FFFh) and display.txt (name=value lines).
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "machine/machine.h"
 
 namespace host {
+
+// The files of a dump folder, in the order they are written.
+inline constexpr std::array<const char*, 4> kDumpFiles = {"gvram.bin", "palette.bin", "tvram.bin", "display.txt"};
 
 // The text of display.txt.
 std::string display_text(const machine::Machine& m);

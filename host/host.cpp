@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "host/console.h"
 #include "host/dump.h"
+#include "host/files.h"
 #include "host/frontend.h"
 #include "host/keyscript.h"
 #include "host/options.h"
@@ -158,26 +160,47 @@ private:
     ConsoleStreams* streams_ = nullptr;
 };
 
-// Everything checked before any program code runs; false after the message.
+// The files a run writes, each named by its option, for the check that no
+// two of them are one file.
+std::vector<Output> outputs_of(const Options& options) {
+    std::vector<Output> out;
+    if (!options.state_file.empty()) out.push_back({"--state", options.state_file});
+    if (!options.screenshot_file.empty()) out.push_back({"--screenshot", options.screenshot_file});
+    if (!options.trace_file.empty()) out.push_back({"--trace", options.trace_file});
+    if (!options.dump_dir.empty()) {
+        for (const char* name : kDumpFiles) {
+            out.push_back({"--dump " + options.dump_dir + " (its " + name + ")",
+                           (std::filesystem::path(options.dump_dir) / name).string()});
+        }
+    }
+    return out;
+}
+
+// Everything checked before any program code runs; false after the
+// message. The state file is locked from here until its save.
 bool prepare(const Options& options, const char* program_name, KeyScript& script, machine::Machine& m,
-             FILE*& trace) {
+             ConsoleCursor& cursor, StateLock& lock, FILE*& trace) {
+    auto refuse = [&](const std::string& error) {
+        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        return false;
+    };
     if (!options.keys_file.empty()) {
         std::string text;
         std::string error = read_whole_file(options.keys_file, text);
         if (error.empty()) error = parse_key_script(text, script);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s: key script %s: %s\n", program_name, options.keys_file.c_str(), error.c_str());
-            return false;
-        }
+        if (!error.empty()) return refuse("key script " + options.keys_file + ": " + error);
     }
+    if (std::string error = shared_output(outputs_of(options)); !error.empty()) return refuse(error);
     m.attach(nullptr);
     m.set_trace({});
     m.power_on();
     if (!options.state_file.empty()) {
+        if (std::string error = lock.acquire(options.state_file); !error.empty()) {
+            return refuse(error + " (the file is left as it is)");
+        }
         std::string error;
-        if (load_state_file(options.state_file, m, error) == StateLoad::refused) {
-            std::fprintf(stderr, "%s: %s (the file is left as it is)\n", program_name, error.c_str());
-            return false;
+        if (load_state_file(options.state_file, m, cursor, error) == StateLoad::refused) {
+            return refuse(error + " (the file is left as it is)");
         }
     }
     // After the state, so that a byte the command line names is the one
@@ -186,16 +209,15 @@ bool prepare(const Options& options, const char* program_name, KeyScript& script
     if (!options.trace_file.empty()) {
         trace = std::fopen(options.trace_file.c_str(), "w");
         if (trace == nullptr) {
-            std::fprintf(stderr, "%s: cannot write trace %s: %s\n", program_name, options.trace_file.c_str(),
-                         std::strerror(errno));
-            return false;
+            return refuse("cannot write trace " + options.trace_file + ": " + std::strerror(errno));
         }
     }
     return true;
 }
 
 // The files asked for at exit; false when one could not be written.
-bool write_outputs(const Options& options, const char* program_name, const machine::Machine& m) {
+bool write_outputs(const Options& options, const char* program_name, const machine::Machine& m,
+                   ConsoleCursor cursor) {
     bool ok = true;
     auto report = [&](const std::string& error) {
         if (error.empty()) return;
@@ -204,7 +226,7 @@ bool write_outputs(const Options& options, const char* program_name, const machi
     };
     if (!options.dump_dir.empty()) report(write_dump(m, options.dump_dir));
     if (!options.screenshot_file.empty()) report(write_screenshot(m, options.screenshot_file));
-    if (!options.state_file.empty()) report(save_state_file(options.state_file, m));
+    if (!options.state_file.empty()) report(save_state_file(options.state_file, m, cursor));
     return ok;
 }
 
@@ -220,14 +242,21 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         return kErrorStatus;
     }
     if (options.help) {
-        std::fputs(usage(program_name).c_str(), stdout);
+        std::string text = usage(program_name);
+        bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+        if (std::fflush(stdout) != 0 || !written) {
+            std::fprintf(stderr, "%s: cannot write the help text: %s\n", program_name, std::strerror(errno));
+            return kErrorStatus;
+        }
         return 0;
     }
 
     machine::Machine& m = machine::the_machine();
     KeyScript script;
+    ConsoleCursor cursor;
+    StateLock state_lock;
     FILE* trace = nullptr;
-    if (!prepare(options, program_name, script, m, trace)) return kErrorStatus;
+    if (!prepare(options, program_name, script, m, cursor, state_lock, trace)) return kErrorStatus;
     KeyFeeder keys(std::move(script));
     // Before the window, whose library then leaves the two signals to us.
     catch_stop_signals();
@@ -246,6 +275,8 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         std::fwrite(utf8.data(), 1, utf8.size(), real_stderr);
         std::fflush(real_stderr);
     });
+    // Where the last program's text ended, as the machine's console keeps it.
+    console.set_cursor(cursor.column, cursor.row);
     RunHost run_host(m, *frontend, console, keys, max_polls, options.clock);
     m.attach(&run_host);
     if (trace != nullptr) {
@@ -298,7 +329,9 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         std::fprintf(stderr, "%s: cannot write trace %s\n", program_name, options.trace_file.c_str());
         status = kErrorStatus;
     }
-    if (!write_outputs(options, program_name, m)) status = kErrorStatus;
+    if (!write_outputs(options, program_name, m, ConsoleCursor{console.column(), console.row()})) {
+        status = kErrorStatus;
+    }
     return status;
 }
 

@@ -13,26 +13,6 @@ bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
-// The token as it can be shown in a message: control and non-ASCII bytes
-// escaped, long tokens cut.
-std::string shown(std::string_view token) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    constexpr std::size_t kMaxShown = 40;
-    std::string out;
-    for (std::size_t i = 0; i < token.size() && i < kMaxShown; ++i) {
-        auto u = static_cast<unsigned char>(token[i]);
-        if (u < 0x21 || u > 0x7E) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += static_cast<char>(u);
-        }
-    }
-    if (token.size() > kMaxShown) out += "...";
-    return out;
-}
-
 // The KEY part: a name, or 0x / 0X with one to four hex digits.
 std::string parse_key(std::string_view key, uint16_t& key_data) {
     if (key.empty()) return "no key after the colon";
@@ -75,17 +55,22 @@ std::string parse_key_script(std::string_view text, KeyScript& out) {
                 if (colon == std::string_view::npos) {
                     error = "missing ':' after @N";
                 } else {
-                    auto n = parse_decimal(token.substr(1, colon - 1));
-                    if (!n) error = "N of @N: must be a decimal number";
-                    else if (*n == 0) error = "senses count from 1; @0 never comes";
-                    else sense = *n;
+                    uint32_t n = 0;
+                    switch (parse_decimal(token.substr(1, colon - 1), n)) {
+                    case Decimal::not_decimal: error = "N of @N: must be a decimal number"; break;
+                    case Decimal::too_large: error = "N of @N: is too large (at most 4294967295)"; break;
+                    case Decimal::ok:
+                        if (n == 0) error = "senses count from 1; @0 never comes";
+                        sense = n;
+                        break;
+                    }
                     key = token.substr(colon + 1);
                 }
             }
             uint16_t key_data = 0;
             if (error.empty()) error = parse_key(key, key_data);
             if (!error.empty()) {
-                return "bad token '" + shown(token) + "' on line " + std::to_string(line) + ": " + error;
+                return "bad token " + quoted(token) + " on line " + std::to_string(line) + ": " + error;
             }
             if (sense == 0) out.untimed.push_back(key_data);
             else out.timed.push_back(TimedKey{sense, key_data});

@@ -1,6 +1,7 @@
 #include "host/options.h"
 
 #include <array>
+#include <charconv>
 
 #include "host/keys.h"
 
@@ -8,20 +9,10 @@ namespace host {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Exactly two decimal digits, at most max.
 std::optional<uint8_t> two_digits(std::string_view text, unsigned max) {
-    if (text.size() != 2 || !is_digit(text[0]) || !is_digit(text[1])) return std::nullopt;
-    unsigned v = static_cast<unsigned>(text[0] - '0') * 10u + static_cast<unsigned>(text[1] - '0');
-    if (v > max) return std::nullopt;
+    uint32_t v = 0;
+    if (text.size() != 2 || parse_decimal(text, v) != Decimal::ok || v > max) return std::nullopt;
     return static_cast<uint8_t>(v);
 }
 
@@ -47,23 +38,6 @@ std::optional<Poke> parse_poke(std::string_view text) {
     return Poke{static_cast<uint16_t>(*seg), static_cast<uint16_t>(*off), static_cast<uint8_t>(*val)};
 }
 
-std::string quoted(std::string_view s) {
-    std::string out = "'";
-    for (char c : s) {
-        auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += c;
-        }
-    }
-    out += "'";
-    return out;
-}
-
 enum class Kind { flag_headless, flag_help, keys, clock, poke, max_polls, dump, screenshot, trace, state, speed };
 
 struct OptionInfo {
@@ -84,7 +58,7 @@ constexpr std::array kOptionTable = {
     OptionInfo{"--trace", Kind::trace, "FILE", "write the trace of INT calls, port and register writes"},
     OptionInfo{"--state", Kind::state, "FILE", "display hardware state: loaded at start when the file exists, saved at exit"},
     OptionInfo{"--speed", Kind::speed, "N", "window: key-buffer senses per second, 0 for as fast as it goes"},
-    OptionInfo{"--help", Kind::flag_help, "", "this text"},
+    OptionInfo{"--help", Kind::flag_help, "", "this text (also -h)"},
 };
 
 const OptionInfo* find_option(std::string_view name) {
@@ -94,33 +68,59 @@ const OptionInfo* find_option(std::string_view name) {
     return nullptr;
 }
 
-std::string bad_value(const OptionInfo& o, std::string_view value) {
+std::string bad_value(const OptionInfo& o, std::string_view value, std::string_view expected = {}) {
     return "bad value " + quoted(value) + " for " + std::string(o.name) + " (expected " +
-           std::string(o.value_name) + ")";
+           std::string(expected.empty() ? o.value_name : expected) + ")";
+}
+
+// A decimal option's value; false after the message.
+bool decimal_value(const OptionInfo& o, std::string_view value, std::optional<uint32_t>& out, std::string& error) {
+    uint32_t v = 0;
+    switch (parse_decimal(value, v)) {
+    case Decimal::ok: out = v; return true;
+    case Decimal::too_large: error = bad_value(o, value, "N at most 4294967295"); return false;
+    case Decimal::not_decimal: error = bad_value(o, value); return false;
+    }
+    return false;
 }
 
 }  // namespace
 
-std::optional<uint32_t> parse_decimal(std::string_view text) {
-    if (text.empty() || text.size() > 10) return std::nullopt;
-    uint64_t v = 0;
-    for (char c : text) {
-        if (!is_digit(c)) return std::nullopt;
-        v = v * 10u + static_cast<uint64_t>(c - '0');
-    }
-    if (v > UINT32_MAX) return std::nullopt;
-    return static_cast<uint32_t>(v);
+// from_chars takes no sign for an unsigned type and needs digits from the
+// first byte on; what it leaves unread makes the text no number.
+Decimal parse_decimal(std::string_view text, uint32_t& value) {
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc::result_out_of_range && stop == end) return Decimal::too_large;
+    if (ec != std::errc{} || stop != end) return Decimal::not_decimal;
+    return Decimal::ok;
 }
 
 std::optional<uint32_t> parse_hex(std::string_view text, std::size_t max_digits) {
     if (text.empty() || text.size() > max_digits || max_digits > 8) return std::nullopt;
     uint32_t v = 0;
-    for (char c : text) {
-        int d = hex_value(c);
-        if (d < 0) return std::nullopt;
-        v = (v << 4) | static_cast<uint32_t>(d);
-    }
+    const char* end = text.data() + text.size();
+    auto [stop, ec] = std::from_chars(text.data(), end, v, 16);
+    if (ec != std::errc{} || stop != end) return std::nullopt;
     return v;
+}
+
+std::string quoted(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    constexpr std::size_t kMaxShown = 40;
+    std::string out = "'";
+    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x20 || u > 0x7E) {
+            out += "\\x";
+            out += kHex[u >> 4];
+            out += kHex[u & 15];
+        } else {
+            out += static_cast<char>(u);
+        }
+    }
+    if (text.size() > kMaxShown) out += "...";
+    return out + "'";
 }
 
 std::string parse_options(std::span<const std::string_view> args, Options& out) {
@@ -128,7 +128,8 @@ std::string parse_options(std::span<const std::string_view> args, Options& out) 
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         std::string_view arg = args[i];
-        if (arg.substr(0, 2) != "--") break;  // the program's arguments begin
+        if (arg == "-h") arg = "--help";
+        else if (arg.substr(0, 2) != "--") break;  // the program's arguments begin
         const OptionInfo* o = find_option(arg);
         if (o == nullptr) return "unknown option " + quoted(arg) + " (try --help)";
         std::string_view value;
@@ -156,14 +157,16 @@ std::string parse_options(std::span<const std::string_view> args, Options& out) 
             out.pokes.push_back(*p);
             break;
         }
-        case Kind::max_polls:
-            out.max_polls = parse_decimal(value);
-            if (!out.max_polls) return bad_value(*o, value);
+        case Kind::max_polls: {
+            std::string error;
+            if (!decimal_value(*o, value, out.max_polls, error)) return error;
             break;
-        case Kind::speed:
-            out.speed = parse_decimal(value);
-            if (!out.speed) return bad_value(*o, value);
+        }
+        case Kind::speed: {
+            std::string error;
+            if (!decimal_value(*o, value, out.speed, error)) return error;
             break;
+        }
         }
         if (!o->value_name.empty() && value.empty()) return bad_value(*o, value);
     }
@@ -187,7 +190,9 @@ std::string usage(std::string_view program_name) {
     for (const NamedKey& k : kNamedKeys) text += " " + std::string(k.name);
     text += "\n@N: puts the key in the buffer just before the N-th key-buffer sense;\n"
             "untimed keys go to the waiting reads, which get RETURN when none is left.\n"
-            "Exit status: the program's; 2 for a bad option, value, key script or state file.\n";
+            "Exit status: the program's; 2 for a bad option, value, key script or state file,\n"
+            "two outputs naming one file, a state file in use or that cannot be saved,\n"
+            "or an output that could not be written.\n";
     return text;
 }
 

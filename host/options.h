@@ -22,7 +22,7 @@ struct Poke {
 
 struct Options {
     bool headless = false;
-    bool help = false;
+    bool help = false;                      // --help or -h
     std::string keys_file;                  // empty: no key script
     std::optional<machine::TimeOfDay> clock;
     std::vector<Poke> pokes;                // in command-line order
@@ -48,10 +48,14 @@ std::string parse_options(std::span<const std::string_view> args, Options& out);
 // The --help text.
 std::string usage(std::string_view program_name);
 
-// Field parsers shared with the key script.
+// Field parsers and the quoting of messages, shared with the key script.
+enum class Decimal { ok, not_decimal, too_large };
 // Decimal digits only, no sign, fitting 32 bits.
-std::optional<uint32_t> parse_decimal(std::string_view text);
+Decimal parse_decimal(std::string_view text, uint32_t& value);
 // 1 to max_digits hex digits, no prefix.
 std::optional<uint32_t> parse_hex(std::string_view text, std::size_t max_digits);
+// Text as a message shows it: in single quotes, control and non-ASCII
+// bytes as \xHH, and cut with "..." after 40 bytes.
+std::string quoted(std::string_view text);
 
 }  // namespace host

@@ -1,12 +1,16 @@
 #include "host/state_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "host/files.h"
+#include "machine/text_screen.h"
 
 namespace host {
 
@@ -15,10 +19,12 @@ namespace {
 constexpr char kMagic[8] = {'F', 'G', 'S', 'T', 'A', 'T', 'E', '\0'};
 constexpr std::size_t kHeaderSize = sizeof kMagic + 4;
 
+constexpr uint32_t kFirstVersion = 1;
+
 // The fields in file order, for writing and reading alike. M is a Machine
-// or a const Machine.
-template <typename IO, typename M>
-void fields(IO& io, M& m) {
+// or a const Machine, C a ConsoleCursor or a const one.
+template <typename IO, typename M, typename C>
+void fields(IO& io, M& m, C& cursor, uint32_t version) {
     auto& d = m.display;
     io.u16(d.mode_ax);
     io.u16(d.mode_bx);
@@ -42,6 +48,10 @@ void fields(IO& io, M& m) {
     io.u16(m.timer.counter1);
     io.bytes(m.memory.ram.data() + machine::kTextMemory, machine::kTextMemorySize);
     io.bytes(m.memory.gvram.data(), m.memory.gvram.size());
+    if (version >= 2) {
+        io.below(cursor.column, machine::kTextColumns, "cursor column");
+        io.below(cursor.row, machine::kTextRows, "cursor row");
+    }
 }
 
 struct Writer {
@@ -56,6 +66,7 @@ struct Writer {
         u16(static_cast<uint16_t>(v >> 16));
     }
     void flag(bool v) { u8(v ? 1 : 0); }
+    void below(uint8_t v, int, const char*) { u8(v); }
     void optional8(const std::optional<uint8_t>& v) {
         flag(v.has_value());
         u8(v.value_or(0));
@@ -63,13 +74,18 @@ struct Writer {
     void bytes(const uint8_t* data, std::size_t n) { out.insert(out.end(), data, data + n); }
 };
 
-// Reads the fields; stores them only when store is set, so that a first
-// pass can check the whole file before anything is loaded.
+// Reads the fields from pos on; stores them only when store is set, so that
+// a first pass can check the whole file before anything is loaded. Reads
+// the whole file, so that pos is a position in it.
 struct Reader {
     std::span<const uint8_t> in;
     bool store = false;
-    std::size_t pos = 0;
+    std::size_t pos = kHeaderSize;
     std::string error;
+
+    void bad(const std::string& what) {
+        if (error.empty()) error = what + " at byte " + std::to_string(pos - 1);
+    }
 
     uint8_t get() { return pos < in.size() ? in[pos++] : 0; }
     void u8(uint8_t& v) {
@@ -83,8 +99,13 @@ struct Reader {
     }
     void flag(bool& v) {
         uint8_t x = get();
-        if (x > 1 && error.empty()) error = "a flag at byte " + std::to_string(pos - 1) + " is neither 0 nor 1";
+        if (x > 1) bad("a flag that is neither 0 nor 1");
         if (store) v = x != 0;
+    }
+    void below(uint8_t& v, int limit, const char* what) {
+        uint8_t x = get();
+        if (x >= limit) bad(std::string("a ") + what + " of " + std::to_string(x) + " (at most " + std::to_string(limit - 1) + ")");
+        if (store) v = x;
     }
     void optional8(std::optional<uint8_t>& v) {
         bool present = false;
@@ -104,14 +125,16 @@ struct Counter {
     void u8(uint8_t) { size += 1; }
     void u16(uint16_t) { size += 2; }
     void flag(bool) { size += 1; }
+    void below(uint8_t, int, const char*) { size += 1; }
     void optional8(const std::optional<uint8_t>&) { size += 2; }
     void bytes(const uint8_t*, std::size_t n) { size += n; }
 };
 
-std::size_t body_size(const machine::Machine& m) {
+std::size_t file_size(const machine::Machine& m, uint32_t version) {
     Counter c;
-    fields(c, m);
-    return c.size;
+    const ConsoleCursor cursor;
+    fields(c, m, cursor, version);
+    return kHeaderSize + c.size;
 }
 
 uint32_t read_u32(const uint8_t* p) {
@@ -121,44 +144,47 @@ uint32_t read_u32(const uint8_t* p) {
 
 }  // namespace
 
-std::vector<uint8_t> encode_state(const machine::Machine& m) {
+std::vector<uint8_t> encode_state(const machine::Machine& m, ConsoleCursor cursor) {
     Writer w;
-    w.out.reserve(kHeaderSize + body_size(m));
+    w.out.reserve(file_size(m, kStateVersion));
     w.bytes(reinterpret_cast<const uint8_t*>(kMagic), sizeof kMagic);
     w.u32(kStateVersion);
-    fields(w, m);
+    fields(w, m, cursor, kStateVersion);
     return std::move(w.out);
 }
 
-std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m) {
+std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, ConsoleCursor& cursor) {
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         return "not a fevergrid state file (no FGSTATE magic)";
     }
     if (bytes.size() < kHeaderSize) return "truncated state file (" + std::to_string(bytes.size()) + " bytes)";
     uint32_t version = read_u32(bytes.data() + sizeof kMagic);
-    if (version != kStateVersion) {
-        return "state file version " + std::to_string(version) + ", this machine reads version " +
-               std::to_string(kStateVersion);
+    if (version < kFirstVersion || version > kStateVersion) {
+        return "state file version " + std::to_string(version) + ", this machine reads versions " +
+               std::to_string(kFirstVersion) + " to " + std::to_string(kStateVersion);
     }
-    std::size_t expected = kHeaderSize + body_size(m);
+    std::size_t expected = file_size(m, version);
     if (bytes.size() < expected) {
         return "truncated state file (" + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes)";
     }
     if (bytes.size() > expected) {
         return "state file has " + std::to_string(bytes.size() - expected) + " trailing bytes";
     }
+    ConsoleCursor read_cursor;
     Reader check;
-    check.in = bytes.subspan(kHeaderSize);
-    fields(check, m);
+    check.in = bytes;
+    fields(check, m, read_cursor, version);
     if (!check.error.empty()) return "corrupt state file: " + check.error;
     Reader load;
-    load.in = bytes.subspan(kHeaderSize);
+    load.in = bytes;
     load.store = true;
-    fields(load, m);
+    fields(load, m, read_cursor, version);
+    cursor = read_cursor;
     return {};
 }
 
-StateLoad load_state_file(const std::string& path, machine::Machine& m, std::string& error) {
+StateLoad load_state_file(const std::string& path, machine::Machine& m, ConsoleCursor& cursor,
+                          std::string& error) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) {
         if (errno == ENOENT) return StateLoad::missing;
@@ -166,7 +192,7 @@ StateLoad load_state_file(const std::string& path, machine::Machine& m, std::str
         return StateLoad::refused;
     }
     // One byte more than a whole file may hold, to see trailing bytes.
-    std::vector<uint8_t> bytes(kHeaderSize + body_size(m) + 1);
+    std::vector<uint8_t> bytes(file_size(m, kStateVersion) + 1);
     std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
     bool read_error = std::ferror(f) != 0;
     std::fclose(f);
@@ -175,7 +201,7 @@ StateLoad load_state_file(const std::string& path, machine::Machine& m, std::str
         return StateLoad::refused;
     }
     bytes.resize(n);
-    std::string why = decode_state(bytes, m);
+    std::string why = decode_state(bytes, m, cursor);
     if (!why.empty()) {
         error = path + ": " + why;
         return StateLoad::refused;
@@ -183,38 +209,47 @@ StateLoad load_state_file(const std::string& path, machine::Machine& m, std::str
     return StateLoad::loaded;
 }
 
-std::string save_state_file(const std::string& path, const machine::Machine& m) {
-    std::vector<uint8_t> bytes = encode_state(m);
-    std::string tmp = path + ".tmp.XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return "cannot save state file " + path + ": " + std::strerror(errno);
-    // mkstemp makes the file private; give it the usual mode.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) break;
-        done += static_cast<std::size_t>(w);
+std::string save_state_file(const std::string& path, const machine::Machine& m, ConsoleCursor cursor) {
+    std::string error = write_file(path, encode_state(m, cursor));
+    return error.empty() ? error : "cannot save state file " + error;
+}
+
+std::string StateLock::acquire(const std::string& path) {
+    release();
+    std::string target;
+    if (std::string why = resolve_links(path, target); !why.empty()) return "state file " + path + ": " + why;
+    std::string shown = target == path ? path : path + " (a link to " + target + ")";
+    if (std::string why = cannot_replace(target); !why.empty()) {
+        return "state file " + shown + " cannot be saved: " + why;
     }
-    int saved_errno = errno;
-    bool ok = done == bytes.size() && fsync(fd) == 0;
-    if (!ok && done == bytes.size()) saved_errno = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        saved_errno = errno;
+    std::string lock = lock_path(target);
+    // A few rounds at most: each is lost only to a run that ended meanwhile.
+    for (int round = 0; round < 100; ++round) {
+        int fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return "cannot make the lock file " + lock + ": " + std::strerror(errno);
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK) return "state file " + shown + " is in use by another run (it holds " + lock + ")";
+            return "cannot lock " + lock + ": " + std::strerror(e);
+        }
+        struct stat held {}, now {};
+        if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+            held.st_ino == now.st_ino) {
+            fd_ = fd;
+            lock_path_ = lock;
+            return {};
+        }
+        ::close(fd);  // removed by the run that held it: lock the one at the path now
     }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved_errno = errno;
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());
-        return "cannot save state file " + path + ": " + std::strerror(saved_errno);
-    }
-    return {};
+    return "cannot lock " + lock + ": it keeps being replaced";
+}
+
+void StateLock::release() {
+    if (fd_ < 0) return;
+    ::unlink(lock_path_.c_str());
+    ::close(fd_);
+    fd_ = -1;
 }
 
 }  // namespace host

@@ -3,8 +3,11 @@
 // any program code runs.
 #include <gtest/gtest.h>
 
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,18 +15,34 @@
 #include <vector>
 
 #include "tests/host_png.h"
+#include "tests/row_name.h"
 #include "tests/run_program.h"
+#include "tests/state_fixture.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 std::string utf8(std::u8string_view s) { return std::string(s.begin(), s.end()); }
+
+std::string read(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// Code word of a text cell in a dump's tvram.bin.
+uint16_t cell(const std::string& tvram, unsigned column, unsigned row) {
+    std::size_t i = (row * 80 + column) * 2;
+    return static_cast<uint16_t>(static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8));
+}
 
 class Cli : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::path(::testing::TempDir()) /
-              ("fg_cli_" + std::to_string(getpid()) + "_" + info->name());
+        std::string name = info->name();
+        std::replace(name.begin(), name.end(), '/', '_');  // a table row's name has one
+        dir = std::filesystem::path(::testing::TempDir()) / ("fg_cli_" + std::to_string(getpid()) + "_" + name);
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }
@@ -34,17 +53,8 @@ protected:
         std::ofstream(file(name), std::ios::binary) << text;
         return file(name);
     }
-    static std::string read(const std::string& path) {
-        std::ifstream f(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
-    }
     static fgtest::RunResult probe(const std::vector<std::string>& args, const std::string& input = {}) {
         return fgtest::run_program("tests/fg_probe", args, input);
-    }
-    // Code word of a text cell in a dump's tvram.bin.
-    static uint16_t cell(const std::string& tvram, unsigned column, unsigned row) {
-        std::size_t i = (row * 80 + column) * 2;
-        return static_cast<uint16_t>(static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8));
     }
 
     std::filesystem::path dir;
@@ -254,6 +264,228 @@ TEST_F(Cli, ARefusedStateFileIsNotOverwritten) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("version 7"), std::string::npos) << r.err;
     EXPECT_EQ(read(path), before);
+}
+
+// {dir} in a string stands for the test's directory.
+std::string in_dir(std::string s, const fs::path& dir) {
+    for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;) s.replace(at, 5, dir.string());
+    return s;
+}
+
+std::vector<std::string> in_dir(const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const std::string& a : args) out.push_back(in_dir(a, dir));
+    return out;
+}
+
+void put_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<uint8_t> bytes_of(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::perms mode_of(const fs::path& path) { return fs::status(path).permissions(); }
+
+// A state file saved by this version: the fixture's bytes, version 2, and
+// the cursor after them.
+void expect_saved(const fs::path& path, uint8_t column, uint8_t row) {
+    std::vector<uint8_t> b = bytes_of(path);
+    ASSERT_EQ(b.size(), fgtest::kStateV1Size + 2) << path;
+    EXPECT_EQ(b[8], 2);
+    EXPECT_EQ(b[fgtest::kStateV1Size], column);
+    EXPECT_EQ(b[fgtest::kStateV1Size + 1], row);
+}
+
+// A flock held on a file for the test's length, as a running program holds
+// its state file's lock.
+struct HeldLock {
+    int fd = -1;
+    ~HeldLock() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+struct StateCase {
+    const char* name;
+    void (*arrange)(const fs::path& dir, HeldLock& lock);
+    std::vector<std::string> args;   // the probe's, {dir} for the test's directory
+    int status;
+    const char* message;             // a piece of standard error, {dir} too; "" for none
+    void (*check)(const fs::path& dir);
+};
+
+class CliStateFile : public Cli, public ::testing::WithParamInterface<StateCase> {};
+
+TEST_P(CliStateFile, KeptAsItsUserLeftIt) {
+    const StateCase& c = GetParam();
+    HeldLock lock;
+    c.arrange(dir, lock);
+    auto r = probe(in_dir(c.args, dir));
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(in_dir(c.message, dir)), std::string::npos) << r.err;
+    if (c.status != 0) {
+        EXPECT_EQ(r.out, "");  // refused before the program ran
+    }
+    c.check(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliStateFile,
+    ::testing::Values(
+        StateCase{"SavedThroughALinkToItsTarget",
+                  [](const fs::path& d, HeldLock&) {
+                      fs::create_directory(d / "real");
+                      put_bytes(d / "real" / "s", fgtest::state_v1_fixture());
+                      fs::create_symlink("real/s", d / "link");
+                  },
+                  {"--state", "{dir}/link", "picture"}, 0, "",
+                  [](const fs::path& d) {
+                      ASSERT_TRUE(fs::is_symlink(fs::symlink_status(d / "link")));
+                      EXPECT_EQ(fs::read_symlink(d / "link"), "real/s");
+                      expect_saved(d / "real" / "s", 0, 0);
+                      EXPECT_EQ(names_in(d / "real"), std::vector<std::string>{"s"});  // no temporary or lock left
+                  }},
+        StateCase{"ADanglingLinkSavesToItsTarget",
+                  [](const fs::path& d, HeldLock&) {
+                      fs::create_directory(d / "real");
+                      fs::create_symlink(d / "real" / "new", d / "link");
+                  },
+                  {"--state", "{dir}/link", "picture"}, 0, "",
+                  [](const fs::path& d) {
+                      ASSERT_TRUE(fs::is_symlink(fs::symlink_status(d / "link")));
+                      expect_saved(d / "real" / "new", 0, 0);
+                      EXPECT_EQ(names_in(d), (std::vector<std::string>{"link", "real"}));
+                  }},
+        StateCase{"ItsModeIsKept",
+                  [](const fs::path& d, HeldLock&) {
+                      put_bytes(d / "s", fgtest::state_v1_fixture());
+                      fs::permissions(d / "s", fs::perms(0640));
+                  },
+                  {"--state", "{dir}/s", "err:ab"}, 0, "",
+                  [](const fs::path& d) {
+                      EXPECT_EQ(mode_of(d / "s"), fs::perms(0640));
+                      expect_saved(d / "s", 2, 0);
+                  }},
+        StateCase{"AReadOnlyFileIsRefused",
+                  [](const fs::path& d, HeldLock&) {
+                      put_bytes(d / "s", fgtest::state_v1_fixture());
+                      fs::permissions(d / "s", fs::perms(0444));
+                  },
+                  {"--state", "{dir}/s", "args"}, 2, "state file {dir}/s cannot be saved",
+                  [](const fs::path& d) {
+                      EXPECT_EQ(mode_of(d / "s"), fs::perms(0444));
+                      EXPECT_TRUE(bytes_of(d / "s") == fgtest::state_v1_fixture());
+                      EXPECT_EQ(names_in(d), std::vector<std::string>{"s"});
+                  }},
+        StateCase{"AFolderThatCannotBeWrittenIsRefused",
+                  [](const fs::path& d, HeldLock&) {
+                      fs::create_directory(d / "ro");
+                      fs::permissions(d / "ro", fs::perms(0555));
+                  },
+                  {"--state", "{dir}/ro/s", "args"}, 2, "folder {dir}/ro",
+                  [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "ro")); }},
+        StateCase{"ASecondRunIsRefusedWhileTheLockIsHeld",
+                  [](const fs::path& d, HeldLock& lock) {
+                      put_bytes(d / "s", fgtest::state_v1_fixture());
+                      lock.fd = open((d / "s.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+                      ASSERT_GE(lock.fd, 0);
+                      ASSERT_EQ(flock(lock.fd, LOCK_EX | LOCK_NB), 0);
+                  },
+                  {"--state", "{dir}/s", "args"}, 2, "state file {dir}/s is in use by another run",
+                  [](const fs::path& d) { EXPECT_TRUE(bytes_of(d / "s") == fgtest::state_v1_fixture()); }},
+        StateCase{"AFirstVersionFileIsReadWithTheCursorAtTheTopLeft",
+                  [](const fs::path& d, HeldLock&) { put_bytes(d / "s", fgtest::state_v1_fixture()); },
+                  {"--state", "{dir}/s", "--dump", "{dir}/d", "err:X"}, 0, "X",
+                  [](const fs::path& d) {
+                      std::string tvram = read((d / "d" / "tvram.bin").string());
+                      EXPECT_EQ(cell(tvram, 0, 0), 'X');
+                      EXPECT_EQ(cell(tvram, 1, 0), 'i');  // the rest of the fixture's "first"
+                      EXPECT_NE(read((d / "d" / "display.txt").string()).find("colors=256\n"), std::string::npos);
+                      expect_saved(d / "s", 1, 0);
+                  }}),
+    fgtest::RowName());
+
+TEST_F(Cli, TheCursorCarriesOnFromTheLastRun) {
+    ASSERT_EQ(probe({"--state", file("s"), "err:one\r\ntw"}).status, 0);
+    auto r = probe({"--state", file("s"), "--dump", file("d"), "err:o"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string tvram = read(file("d/tvram.bin"));
+    EXPECT_EQ(cell(tvram, 0, 0), 'o');
+    EXPECT_EQ(cell(tvram, 0, 1), 't');
+    EXPECT_EQ(cell(tvram, 2, 1), 'o');
+    expect_saved(file("s"), 3, 1);
+}
+
+struct Clash {
+    const char* name;
+    void (*arrange)(const fs::path& dir);  // nullptr: nothing to make
+    std::vector<std::string> args;          // {dir} for the test's directory
+    const char* first;                      // the two options the message names
+    const char* second;
+};
+
+class CliOutputsClash : public Cli, public ::testing::WithParamInterface<Clash> {};
+
+TEST_P(CliOutputsClash, RefusedNamingBothOptionsBeforeTheRun) {
+    const Clash& c = GetParam();
+    if (c.arrange != nullptr) c.arrange(dir);
+    std::vector<std::string> before = names_in(dir);
+    std::vector<std::string> args = in_dir(c.args, dir);
+    args.push_back("args");
+    auto r = probe(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(in_dir(c.first, dir)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(in_dir(c.second, dir)), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("name one file"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(names_in(dir), before);  // nothing made
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliOutputsClash,
+    ::testing::Values(
+        Clash{"StateAndScreenshot", nullptr, {"--state", "{dir}/x", "--screenshot", "{dir}/x"}, "--state", "--screenshot"},
+        Clash{"StateAndTrace", nullptr, {"--trace", "{dir}/x", "--state", "{dir}/x"}, "--state", "--trace"},
+        Clash{"ScreenshotInTheDump", nullptr, {"--dump", "{dir}/d", "--screenshot", "{dir}/d/gvram.bin"}, "--screenshot",
+              "--dump {dir}/d (its gvram.bin)"},
+        Clash{"TraceInTheDump", nullptr, {"--trace", "{dir}/d/display.txt", "--dump", "{dir}/d"}, "--trace",
+              "(its display.txt)"},
+        Clash{"ALinkToTheStateFile", [](const fs::path& d) { fs::create_symlink("x", d / "l"); },
+              {"--state", "{dir}/x", "--screenshot", "{dir}/l"}, "--state", "--screenshot"},
+        Clash{"OneFolderSpelledTwoWays", [](const fs::path& d) { fs::create_directory(d / "sub"); },
+              {"--screenshot", "{dir}/sub/../p", "--trace", "{dir}/./p"}, "--screenshot", "--trace"},
+        Clash{"ALinkedFolder", [](const fs::path& d) {
+                  fs::create_directory(d / "d");
+                  fs::create_directory_symlink("d", d / "dl");
+              },
+              {"--dump", "{dir}/d", "--trace", "{dir}/dl/tvram.bin"}, "--trace", "(its tvram.bin)"},
+        Clash{"OneExistingFileUnderTwoNames", [](const fs::path& d) {
+                  std::ofstream(d / "p") << "x";
+                  fs::create_hard_link(d / "p", d / "q");
+              },
+              {"--screenshot", "{dir}/p", "--state", "{dir}/q"}, "--screenshot", "--state"}),
+    fgtest::RowName());
+
+TEST_F(Cli, DashHIsHelpAndAHelpThatCannotBeWrittenSaysSo) {
+    auto r = probe({"-h", "args"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: fg_probe"), std::string::npos);
+    EXPECT_EQ(r.out.find("argc="), std::string::npos);
+    auto full = fgtest::run_process("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", fgtest::binary_path("tests/fg_probe")});
+    EXPECT_EQ(full.status, 2);
+    EXPECT_NE(full.err.find("cannot write the help text: No space left on device"), std::string::npos) << full.err;
 }
 
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsReported) {

@@ -83,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"MissingColon", "@5ESC", "@5ESC", "missing ':'"},
         Bad{"SenseEmpty", "@:ESC", "@:ESC", "decimal"},
         Bad{"SenseNegative", "@-1:ESC", "@-1:ESC", "decimal"},
-        Bad{"SenseTooLarge", "@4294967296:ESC", "@4294967296:ESC", "decimal"},
+        Bad{"SenseWithPlus", "@+1:ESC", "@+1:ESC", "decimal"},
+        Bad{"SenseTooLarge", "@4294967296:ESC", "@4294967296:ESC", "is too large (at most 4294967295)"},
         Bad{"NoKeyAfterSense", "@3:", "@3:", "no key"},
         Bad{"TwoSenses", "@3:@4:ESC", "@3:@4:ESC", "unknown key name"},
         // Bytes that cannot be shown are escaped in the message.

@@ -60,6 +60,10 @@ TEST(Options, Help) {
     host::Options o;
     ASSERT_EQ(parse({"--help"}, o), "");
     EXPECT_TRUE(o.help);
+    ASSERT_EQ(parse({"--clock", "00:00:00", "-h"}, o), "");
+    EXPECT_TRUE(o.help);
+    ASSERT_EQ(parse({"x", "-h"}, o), "");  // among the program's arguments: theirs
+    EXPECT_FALSE(o.help);
     std::string text = host::usage("prog");
     for (const char* name : {"--headless", "--keys", "--clock", "--poke", "--max-polls", "--dump", "--screenshot",
                              "--trace", "--state", "--speed", "--help", "NUMSLASH"}) {
@@ -104,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         Bad{"PokeEmptyByte", {"--poke", "0:0="}, "'0:0='"},
         Bad{"MaxPollsNegative", {"--max-polls", "-1"}, "'-1'"},
         Bad{"MaxPollsWord", {"--max-polls", "ten"}, "'ten'"},
-        Bad{"MaxPollsTooLarge", {"--max-polls", "4294967296"}, "'4294967296'"},
+        Bad{"MaxPollsTooLarge", {"--max-polls", "4294967296"}, "'4294967296' for --max-polls (expected N at most 4294967295)"},
+        Bad{"MaxPollsWithPlus", {"--max-polls", "+5"}, "'+5' for --max-polls (expected N)"},
+        Bad{"PokeHexPrefix", {"--poke", "0x0:0=00"}, "'0x0:0=00'"},
         Bad{"MaxPollsEmpty", {"--max-polls", ""}, "--max-polls"},
         Bad{"SpeedFraction", {"--speed", "1.5"}, "'1.5'"},
         Bad{"SpeedWithoutValue", {"--speed"}, "--speed"}),

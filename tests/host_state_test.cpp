@@ -1,5 +1,6 @@
-// The state file: the display hardware saved and loaded whole, and every
-// file that is not one of this version refused and left as it was.
+// The state file: the display hardware and the console cursor saved and
+// loaded whole, the first version's files read as they are, and every file
+// that is not one of a version this machine reads refused and left as it was.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 
 #include "host/state_file.h"
 #include "machine/machine.h"
+#include "tests/state_fixture.h"
 
 namespace {
 
@@ -90,35 +92,51 @@ protected:
 TEST_F(StateFile, RoundTrip) {
     auto a = fresh();
     scribble(*a);
-    ASSERT_EQ(host::save_state_file(path, *a), "");
+    ASSERT_EQ(host::save_state_file(path, *a, {37, 24}), "");
     auto b = fresh();
+    host::ConsoleCursor cursor;
     std::string error;
-    ASSERT_EQ(host::load_state_file(path, *b, error), host::StateLoad::loaded) << error;
+    ASSERT_EQ(host::load_state_file(path, *b, cursor, error), host::StateLoad::loaded) << error;
     expect_same_display(*a, *b);
+    EXPECT_EQ(cursor, (host::ConsoleCursor{37, 24}));
     // Nothing but the file itself is left in the directory.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
     // No display area round-trips as none.
     a->display.display_area.reset();
-    ASSERT_EQ(host::save_state_file(path, *a), "");
-    ASSERT_EQ(host::load_state_file(path, *b, error), host::StateLoad::loaded);
+    ASSERT_EQ(host::save_state_file(path, *a, {}), "");
+    ASSERT_EQ(host::load_state_file(path, *b, cursor, error), host::StateLoad::loaded);
     EXPECT_FALSE(b->display.display_area);
+    EXPECT_EQ(cursor, (host::ConsoleCursor{0, 0}));
 }
 
-TEST_F(StateFile, TheFormatStartsWithMagicAndVersionLittleEndian) {
-    auto a = fresh();
-    std::vector<uint8_t> bytes = host::encode_state(*a);
-    ASSERT_GE(bytes.size(), 12u);
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 8), std::string("FGSTATE\0", 8));
-    EXPECT_EQ(bytes[8], host::kStateVersion);
-    EXPECT_EQ(bytes[9] | bytes[10] | bytes[11], 0);
-    EXPECT_EQ(bytes[12], 0x08);  // mode_ax low byte first
-    EXPECT_EQ(bytes[13], 0x00);
+// Version 2 is version 1's bytes with the version changed and the cursor's
+// column and row after them.
+TEST_F(StateFile, VersionTwoIsVersionOneWithTheCursorAfterIt) {
+    std::vector<uint8_t> v1 = fgtest::state_v1_fixture();
+    ASSERT_EQ(v1.size(), fgtest::kStateV1Size);
+    auto m = fresh();
+    host::ConsoleCursor cursor{9, 9};
+    ASSERT_EQ(host::decode_state(v1, *m, cursor), "");
+    EXPECT_EQ(cursor, (host::ConsoleCursor{0, 0}));
+    EXPECT_TRUE(m->display.colors_256);
+    EXPECT_EQ(m->memory.gvram[0], 5);
+
+    std::vector<uint8_t> v2 = host::encode_state(*m, {79, 3});
+    std::vector<uint8_t> expected = v1;
+    expected[8] = 2;
+    expected.push_back(79);
+    expected.push_back(3);
+    EXPECT_TRUE(v2 == expected);
+    EXPECT_EQ(std::string(v2.begin(), v2.begin() + 8), std::string("FGSTATE\0", 8));
+    EXPECT_EQ(v2[12], 0x0C);  // mode_ax, low byte first
+    EXPECT_EQ(v2[13], 0x00);
 }
 
 TEST_F(StateFile, AMissingFileIsAMachineJustSwitchedOn) {
     auto m = fresh();
+    host::ConsoleCursor cursor;
     std::string error;
-    EXPECT_EQ(host::load_state_file(path, *m, error), host::StateLoad::missing);
+    EXPECT_EQ(host::load_state_file(path, *m, cursor, error), host::StateLoad::missing);
     EXPECT_EQ(m->display.mode_ax, 0x0008);
 }
 
@@ -133,44 +151,61 @@ class StateFileRefused : public StateFile, public ::testing::WithParamInterface<
 TEST_P(StateFileRefused, LeavesTheMachineAndTheFileAlone) {
     auto good = fresh();
     scribble(*good);
-    std::vector<uint8_t> bytes = host::encode_state(*good);
+    std::vector<uint8_t> bytes = host::encode_state(*good, {5, 6});
     GetParam().spoil(bytes);
     put(path, bytes);
     auto m = fresh();
+    host::ConsoleCursor cursor{1, 2};
     std::string error;
-    EXPECT_EQ(host::load_state_file(path, *m, error), host::StateLoad::refused);
+    EXPECT_EQ(host::load_state_file(path, *m, cursor, error), host::StateLoad::refused);
     EXPECT_NE(error.find(GetParam().message), std::string::npos) << error;
     EXPECT_NE(error.find(path), std::string::npos) << error;
     EXPECT_EQ(m->display.mode_ax, 0x0008);  // nothing loaded
     EXPECT_FALSE(m->display.colors_256);
     EXPECT_EQ(m->memory.gvram[1], 0);
+    EXPECT_EQ(cursor, (host::ConsoleCursor{1, 2}));
     EXPECT_EQ(bytes_of(path), bytes);
 }
+
+// Byte 16 is the first flag (256 colours); the cursor's column and row are
+// the last two bytes.
+constexpr std::size_t kColumnByte = fgtest::kStateV1Size;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, StateFileRefused,
     ::testing::Values(
         Spoil{"Foreign", [](std::vector<uint8_t>& b) { b.assign({0x89, 'P', 'N', 'G', 0, 0, 0, 0, 1, 0, 0, 0}); },
               "not a fevergrid state file"},
+        Spoil{"NearMissMagic", [](std::vector<uint8_t>& b) { b[6] = 'X'; }, "not a fevergrid state file"},
         Spoil{"Empty", [](std::vector<uint8_t>& b) { b.clear(); }, "not a fevergrid state file"},
-        Spoil{"MagicOnly", [](std::vector<uint8_t>& b) { b.resize(8); }, "truncated"},
-        Spoil{"Truncated", [](std::vector<uint8_t>& b) { b.pop_back(); }, "truncated"},
-        Spoil{"TrailingBytes", [](std::vector<uint8_t>& b) { b.push_back(0); }, "trailing"},
-        Spoil{"OtherVersion", [](std::vector<uint8_t>& b) { b[8] = 2; }, "version 2"},
-        Spoil{"BadFlag", [](std::vector<uint8_t>& b) { b[16] = 2; }, "neither 0 nor 1"}),
+        Spoil{"MagicOnly", [](std::vector<uint8_t>& b) { b.resize(8); }, "truncated state file (8 bytes)"},
+        Spoil{"Truncated", [](std::vector<uint8_t>& b) { b.pop_back(); }, "truncated state file (541474 of 541475"},
+        Spoil{"TrailingBytes", [](std::vector<uint8_t>& b) { b.push_back(0); }, "1 trailing bytes"},
+        Spoil{"VersionZero", [](std::vector<uint8_t>& b) { b[8] = 0; }, "version 0, this machine reads versions 1 to 2"},
+        Spoil{"VersionAboveCurrent", [](std::vector<uint8_t>& b) { b[8] = 3; }, "version 3"},
+        Spoil{"VersionInTheHighByte", [](std::vector<uint8_t>& b) { b[11] = 1; }, "version 16777218"},
+        Spoil{"VersionOneWithACursor", [](std::vector<uint8_t>& b) { b[8] = 1; }, "2 trailing bytes"},
+        Spoil{"VersionTwoWithoutACursor", [](std::vector<uint8_t>& b) { b.resize(kColumnByte); },
+              "truncated state file (541473 of 541475"},
+        Spoil{"BadFlag", [](std::vector<uint8_t>& b) { b[16] = 2; }, "a flag that is neither 0 nor 1 at byte 16"},
+        Spoil{"CursorColumnOffTheScreen", [](std::vector<uint8_t>& b) { b[kColumnByte] = 80; },
+              "a cursor column of 80 (at most 79) at byte 541473"},
+        Spoil{"CursorRowOffTheScreen", [](std::vector<uint8_t>& b) { b[kColumnByte + 1] = 25; },
+              "a cursor row of 25 (at most 24) at byte 541474"}),
     [](const ::testing::TestParamInfo<Spoil>& p) { return p.param.name; });
 
 TEST_F(StateFile, ADirectoryIsRefused) {
     auto m = fresh();
+    host::ConsoleCursor cursor;
     std::string error;
-    EXPECT_EQ(host::load_state_file(dir.string(), *m, error), host::StateLoad::refused);
+    EXPECT_EQ(host::load_state_file(dir.string(), *m, cursor, error), host::StateLoad::refused);
     EXPECT_FALSE(error.empty());
 }
 
 TEST_F(StateFile, ASaveThatCannotBeWrittenSaysSoAndLeavesNoTemporaryFile) {
     auto m = fresh();
     std::string in_missing_dir = (dir / "no" / "such.state").string();
-    EXPECT_NE(host::save_state_file(in_missing_dir, *m).find(in_missing_dir), std::string::npos);
+    EXPECT_NE(host::save_state_file(in_missing_dir, *m, {}).find(in_missing_dir), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 0);
 }
 

@@ -1,6 +1,6 @@
 // screen_reset as a built program: its exit status and message, the machine
 // options around it, and the display that a simulation run left in a state
-// file brought back to 16 colours.
+// file brought back to 16 colours, with the message below the run's text.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -51,6 +51,18 @@ std::map<std::string, std::string> display_of(const fs::path& dump) {
         if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
     }
     return values;
+}
+
+// Row `row` of a dump's tvram.bin as text: the low byte of each code word
+// that is ASCII, '#' for any other character, trailing blanks cut.
+std::string text_row(const std::string& tvram, unsigned row) {
+    std::string text;
+    for (unsigned column = 0; column < 80; ++column) {
+        const std::size_t i = (row * 80 + column) * 2;
+        const unsigned code = static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8);
+        text += code >= 0x20 && code < 0x7F ? static_cast<char>(code) : code == 0 ? ' ' : '#';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 bool all_zero(const std::string& bytes, std::size_t from, std::size_t to) {
@@ -148,6 +160,18 @@ TEST_F(ResetProgram, BringsBackTheDisplayThatASimulationRunLeftOn) {
         {"--state", state.string(), "--dump", reset_dump.string(), "--trace", trace.string()});
     EXPECT_EQ(reset.status, 0);
     EXPECT_EQ(reset.err, k16ScreenOk);
+
+    // The message follows the simulation's text on the screen: on the row
+    // after its last line in the scroll area (rows 0 to 23; the status line
+    // is row 24), with everything above left as it was.
+    const std::string sim_text = read_file(sim_dump / "tvram.bin");
+    const std::string reset_text = read_file(reset_dump / "tvram.bin");
+    unsigned last = 23;
+    while (last > 0 && text_row(sim_text, last).empty()) --last;
+    ASSERT_GT(last, 0u);
+    for (unsigned row = 0; row <= last; ++row) EXPECT_EQ(text_row(reset_text, row), text_row(sim_text, row)) << row;
+    EXPECT_EQ(text_row(reset_text, last + 1).substr(0, 12), "PC-9801 640#");
+    EXPECT_EQ(text_row(reset_text, 24), text_row(sim_text, 24));
 
     const std::string gvram = read_file(reset_dump / "gvram.bin");
     ASSERT_EQ(gvram.size(), 16 * 32768u);
