@@ -29,8 +29,7 @@ int main(int argc, char** argv) {
                      argv[0], MAX_AGENTS);
         return 2;
     }
-    const bench::Scenario s{static_cast<int16_t>(population_arg), static_cast<int16_t>(isolation_arg),
-                            false};
+    const bench::Scenario s{static_cast<int16_t>(population_arg), static_cast<int16_t>(isolation_arg)};
     bench::start_run(s);
     bench::run_steps(static_cast<uint32_t>(warm_up_arg));
     CALLGRIND_ZERO_STATS;

@@ -8,9 +8,7 @@
 
 #include "machine/machine.h"
 #include "pc98/pc98.h"
-#include "sim/contact_index.h"
 #include "sim/sim.h"
-#include "tests/contact_oracle.h"
 
 namespace bench {
 
@@ -38,7 +36,6 @@ inline BenchHost host;
 struct Scenario {
     int16_t population;
     int16_t isolation;
-    bool all_pairs;
 };
 
 // A run as the dialogue leaves it for 2,000 or 5,000 agents (more from
@@ -68,15 +65,6 @@ inline uint32_t run_steps(uint32_t steps) {
     run_edition();
     // Every key poll but the last began a step that ended in a pass.
     return machine::the_machine().senses - first;
-}
-
-// start_run and the warm-up, with the per-cell index (the index and the
-// all-pairs rule give the same run); then the scenario's contact test.
-inline void start_warm_run(const Scenario& s) {
-    contact_reference = nullptr;
-    start_run(s);
-    run_steps(kWarmUpSteps);
-    contact_reference = s.all_pairs ? test_contact_all_pairs : nullptr;
 }
 
 }  // namespace bench

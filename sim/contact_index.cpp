@@ -37,8 +37,6 @@ int32_t seen_extent = 0;
 constexpr int32_t SYNC_BLOCK = 256;
 // Agents from this number up are counted nowhere.
 int32_t counted_extent = 0;
-// Non-zero during a pass, when the index follows the store exactly.
-int16_t pass_open = 0;
 
 // The cell key (cell number plus 1) of (x, y), or 0 beyond the grid.
 inline uint32_t cell_key(int16_t x, int16_t y) {
@@ -58,20 +56,17 @@ inline void move_count(int32_t j, uint32_t key) {
     tables.counted_at[j] = key;
 }
 
-// Agent j counted where the store has it now, with `live` agents live, and
-// what it was counted from kept; the key it is counted on. No branch on the
-// state: a pass meets the states in no order a predictor could learn.
-inline uint32_t count_agent(int32_t j, int32_t live) {
+// Live agent j counted where the store has it now, and what it was counted
+// from kept. No branch on the state: a pass meets the states in no order a
+// predictor could learn.
+inline void count_agent(int32_t j) {
     const int16_t x = agent_x[j];
     const int16_t y = agent_y[j];
     const uint8_t state = agent_state[j];
     tables.seen_x[j] = x;
     tables.seen_y[j] = y;
     tables.seen_state[j] = state;
-    const bool counted = j < live && is_infected(state) != 0;
-    const uint32_t key = counted ? cell_key(x, y) : 0;
-    move_count(j, key);
-    return key;
+    move_count(j, is_infected(state) != 0 ? cell_key(x, y) : 0);
 }
 
 // Whether agents first .. first + count - 1 stand as they were counted.
@@ -84,8 +79,6 @@ inline bool unchanged(int32_t first, int32_t count) {
 
 }  // namespace
 
-int16_t (*contact_reference)(int16_t i) = nullptr;
-
 void sync_contact_index() {
     const int32_t live = population > 0 ? population : 0;
     const int32_t end = counted_extent > live ? counted_extent : live;
@@ -95,32 +88,18 @@ void sync_contact_index() {
     for (int32_t first = 0; first < trusted; first += SYNC_BLOCK) {
         const int32_t count = trusted - first < SYNC_BLOCK ? trusted - first : SYNC_BLOCK;
         if (unchanged(first, count)) continue;
-        for (int32_t j = first; j < first + count; ++j) count_agent(j, live);
+        for (int32_t j = first; j < first + count; ++j) count_agent(j);
     }
-    for (int32_t j = trusted; j < live; ++j) count_agent(j, live);
+    for (int32_t j = trusted; j < live; ++j) count_agent(j);
     for (int32_t j = live; j < end; ++j) move_count(j, 0);
     counted_extent = live;
     seen_extent = live;
 }
 
-void begin_contact_pass() {
-    sync_contact_index();
-    pass_open = 1;
-}
-
-void end_contact_pass() { pass_open = 0; }
-
-void settle_contact_index(int16_t i) {
-    const uint32_t key = count_agent(i, population);
-    // Within a pass i is live and below both extents; only a test settles
-    // beyond them.
-    if (i >= population && i < seen_extent) [[unlikely]] seen_extent = i;
-    if (i >= counted_extent && key != 0) counted_extent = int32_t{i} + 1;
-}
+// Within a pass i is live, below both extents: only its own count moves.
+void settle_contact_index(int16_t i) { count_agent(i); }
 
 int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
-    // Outside a pass the store may have been written since the last sync.
-    if (pass_open == 0) sync_contact_index();
     const uint32_t key = cell_key(x, y);
     if (key == 0) return 0;
     // Agent i itself does not count.

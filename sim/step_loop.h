@@ -21,9 +21,8 @@ inline int16_t run_step_loop(uint16_t (*chart)(uint32_t column), void (*update_a
         const uint16_t ended = chart(step >> 1);
         if (ended != 0) return static_cast<int16_t>(ended);
         // The keys wrote the store directly; the pass keeps the index itself.
-        begin_contact_pass();
+        sync_contact_index();
         for (int16_t i = 0; i < population; ++i) update_agent(i);
-        end_contact_pass();
         ++step;
     }
 }

@@ -1,6 +1,7 @@
 // Whole sessions of the edition this test is linked with, run in this
 // process twice: once with the per-cell index behind the contact test and
-// once with the all-pairs rule. The store, the settings and the graphics
+// once with the all-pairs rule (the test links its own test_contact, which
+// follows fgtest::contact_rule). The store, the settings and the graphics
 // memory must be the same after every step. The sessions are random
 // (answers, seed, key scripts with every key a run answers to) and planned
 // (the population grown by INS to 32,767 and cut by DEL to its floor, the
@@ -18,7 +19,6 @@
 #include <vector>
 
 #include "pc98/screen_mode.h"
-#include "sim/contact_index.h"
 #include "sim/sim.h"
 #include "tests/contact_oracle.h"
 #include "tests/sim_capture.h"
@@ -107,7 +107,7 @@ struct Outcome {
 template <class Base>
 class Differential : public Base {
 protected:
-    Outcome run(const Session& s, int16_t (*reference)(int16_t)) {
+    Outcome run(const Session& s, fgtest::ContactRule rule) {
         SnapshotHost snap;
         snap.time = {0, s.minute, s.second, 0};
         snap.timed_keys = s.keys;
@@ -115,10 +115,10 @@ protected:
         this->m.power_on();
         fgtest::reset_simulation();
         end_key_char = 0;
-        contact_reference = reference;
+        fgtest::contact_rule = rule;
         Outcome out;
         out.console = fgtest::with_console(s.answers, [&] { out.status = dos_main(0, nullptr); });
-        contact_reference = nullptr;
+        fgtest::contact_rule = fgtest::ContactRule::Index;
         this->m.attach(&this->host);
         out.steps = std::move(snap.steps);
         return out;
@@ -126,8 +126,8 @@ protected:
 
     // Both runs, compared step by step; the index's run is returned.
     Outcome expect_same_runs(const Session& s) {
-        Outcome indexed = run(s, nullptr);
-        const Outcome reference = run(s, test_contact_all_pairs);
+        Outcome indexed = run(s, fgtest::ContactRule::Index);
+        const Outcome reference = run(s, fgtest::ContactRule::AllPairs);
         EXPECT_EQ(indexed.status, reference.status);
         EXPECT_EQ(indexed.console, reference.console);
         EXPECT_EQ(indexed.steps.size(), reference.steps.size());
