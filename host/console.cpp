@@ -1,7 +1,9 @@
 #include "host/console.h"
 
 #include <algorithm>
-#include <cstring>
+#include <charconv>
+#include <string>
+#include <utility>
 
 #include "host/charset.h"
 
@@ -9,54 +11,123 @@ namespace host {
 
 namespace {
 
-constexpr uint16_t kDosSegment = 0x0060;
-constexpr uint16_t kTextSegmentWord = 0x0032;  // 0060:0032h: the text screen's segment
-constexpr uint16_t kScrollEndByte = 0x0112;    // 0060:0112h: last row of the scroll area
-constexpr uint16_t kAttributePlane = 0x2000;   // attribute words lie 2000h above the codes
-constexpr uint8_t kColumns = 80;
-// The 4096 cells of the character area hold 51 whole rows; a scroll end
-// poked past them is held there, so every cell stays in the area.
-constexpr uint8_t kLastRowInMemory = 50;
-constexpr uint16_t kSpace = 0x0020;
+using machine::kTextAttributePlane;
+using machine::kTextColumns;
+using machine::kTextSpace;
+using machine::kTextWhite;
+
 // JIS X 0208 2-2Eh, the geta mark: what a Japanese console shows for a
 // double-byte character it cannot convert.
 constexpr uint8_t kGetaJ1 = 0x22;
 constexpr uint8_t kGetaJ2 = 0x2E;
 
-Console* g_active = nullptr;
+// A CSI parameter: 0 unless it is all digits, at most 255.
+unsigned csi_number(std::string_view s) {
+    unsigned v = 0;
+    auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (end != s.data() + s.size()) return 0;
+    if (error == std::errc::result_out_of_range) return 255;
+    return std::min(v, 255u);
+}
 
 }  // namespace
 
-Console* active_console() { return g_active; }
+Console::Console(machine::Machine& m, Sink sink, bool to_terminal)
+    : m_(m), sink_(std::move(sink)), to_terminal_(to_terminal) {}
 
-Console::Console(machine::Machine& m, Sink sink) : m_(m), sink_(std::move(sink)) {}
+Console::~Console() {
+    // A CR that ended the output: no LF came to take its place.
+    if (cr_held_ && sink_) sink_("\r");
+}
 
 void Console::write(const uint8_t* data, std::size_t count) {
     copying_ = true;
-    out_.clear();
     for (std::size_t i = 0; i < count; ++i) put_byte(data[i]);
+    send_copy();
+}
+
+void Console::echo(std::string_view bytes, bool copied) {
+    const std::size_t first_drawn = first_byte_left_on_screen(bytes);
+    copying_ = copied;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        drawing_ = i >= first_drawn;
+        put_byte(static_cast<uint8_t>(bytes[i]));
+    }
+    drawing_ = true;
+    copying_ = true;
+    send_copy();
+}
+
+// What an echo draws before the last scroll_end() + 1 scrolls it makes is
+// scrolled away by them, so a long line's echo is walked through without
+// drawing up to there: it costs the same whatever the line's length.
+std::size_t Console::first_byte_left_on_screen(std::string_view bytes) {
+    // Only on the text memory of power-on, plain memory that holds no byte
+    // of the work area the walk reads.
+    if (m_.read16(machine::linear(machine::kDosWorkSegment, machine::kTextSegmentWord)) !=
+        machine::kTextMemory >> 4) {
+        return 0;
+    }
+    const uint8_t column = column_;
+    const uint8_t row = row_;
+    const uint8_t lead = lead_;
+    const Escape escape = escape_;
+    std::string params = params_;
+    Walk walk;
+    walk_ = &walk;
+    drawing_ = false;
+    copying_ = false;
+    for (; walk.byte < bytes.size(); ++walk.byte) put_byte(static_cast<uint8_t>(bytes[walk.byte]));
+    walk_ = nullptr;
+    drawing_ = true;
+    copying_ = true;
+    column_ = column;
+    row_ = row;
+    lead_ = lead;
+    escape_ = escape;
+    params_ = std::move(params);
+    const std::size_t rows = scroll_end() + 1u;
+    return walk.scrolls < rows ? 0 : walk.at[walk.scrolls % rows];
+}
+
+void Console::send_copy() {
     if (!out_.empty() && sink_) sink_(out_);
     out_.clear();
 }
 
-void Console::echo(std::string_view bytes) {
-    copying_ = false;
-    for (char c : bytes) put_byte(static_cast<uint8_t>(c));
-    copying_ = true;
+void Console::copy(std::string_view utf8) {
+    if (cr_held_) {
+        cr_held_ = false;
+        if (utf8 == "\n") {
+            out_ += '\n';
+            return;
+        }
+        out_ += '\r';
+    }
+    if (utf8 == "\r") {
+        cr_held_ = true;
+        return;
+    }
+    out_ += utf8;
 }
 
-void Console::copy(std::string_view utf8) {
-    if (copying_) out_ += utf8;
+void Console::copy_byte(uint8_t b) {
+    if (!copying_) return;
+    if (b < 0x80) {
+        copy(std::string_view(reinterpret_cast<const char*>(&b), 1));  // ASCII is itself in UTF-8
+    } else {
+        copy(cp932_to_utf8(&b, 1));
+    }
 }
 
 uint8_t Console::scroll_end() const {
-    uint8_t end = m_.read8(machine::linear(kDosSegment, kScrollEndByte));
-    return std::min(end, kLastRowInMemory);
+    uint8_t end = m_.read8(machine::linear(machine::kDosWorkSegment, machine::kScrollEndByte));
+    return std::min<uint8_t>(end, kRowsInMemory - 1);
 }
 
 void Console::keep_cursor_on_screen() {
     row_ = std::min(row_, scroll_end());
-    column_ = std::min<uint8_t>(column_, kColumns - 1);
+    column_ = std::min<uint8_t>(column_, kTextColumns - 1);
 }
 
 void Console::set_cursor(uint8_t column, uint8_t row) {
@@ -66,20 +137,25 @@ void Console::set_cursor(uint8_t column, uint8_t row) {
 }
 
 uint32_t Console::cell_address(uint8_t column, uint8_t row, uint16_t plane) const {
-    uint16_t segment = m_.read16(machine::linear(kDosSegment, kTextSegmentWord));
+    return cell_address(m_.read16(machine::linear(machine::kDosWorkSegment, machine::kTextSegmentWord)), column, row,
+                        plane);
+}
+
+uint32_t Console::cell_address(uint16_t segment, uint8_t column, uint8_t row, uint16_t plane) {
     // The offset is a 16-bit quantity, as on the machine.
-    auto offset = static_cast<uint16_t>((static_cast<unsigned>(row) * kColumns + column) * 2u + plane);
+    auto offset = static_cast<uint16_t>((static_cast<unsigned>(row) * kTextColumns + column) * 2u + plane);
     return machine::linear(segment, offset);
 }
 
 void Console::store_cell(uint8_t column, uint8_t row, uint16_t code, uint16_t attribute) {
+    if (!drawing_) return;
     m_.write16(cell_address(column, row, 0), code);
-    m_.write16(cell_address(column, row, kAttributePlane), attribute);
+    m_.write16(cell_address(column, row, kTextAttributePlane), attribute);
 }
 
 void Console::clear_rows(uint8_t first, uint8_t last) {
     for (unsigned r = first; r <= last; ++r) {
-        for (uint8_t c = 0; c < kColumns; ++c) store_cell(c, static_cast<uint8_t>(r), kSpace, kAttribute);
+        for (uint8_t c = 0; c < kTextColumns; ++c) store_cell(c, static_cast<uint8_t>(r), kTextSpace, kTextWhite);
     }
 }
 
@@ -89,13 +165,16 @@ void Console::line_feed() {
         ++row_;
         return;
     }
+    if (walk_ != nullptr) walk_->at[walk_->scrolls++ % (end + 1u)] = walk_->byte;
     // The scroll area moves up by one row; the bottom row comes up blank.
-    for (unsigned r = 1; r <= end; ++r) {
-        for (uint8_t c = 0; c < kColumns; ++c) {
+    const uint16_t segment = m_.read16(machine::linear(machine::kDosWorkSegment, machine::kTextSegmentWord));
+    for (unsigned r = 1; drawing_ && r <= end; ++r) {
+        for (uint8_t c = 0; c < kTextColumns; ++c) {
             auto from = static_cast<uint8_t>(r);
             auto to = static_cast<uint8_t>(r - 1);
-            m_.write16(cell_address(c, to, 0), m_.read16(cell_address(c, from, 0)));
-            m_.write16(cell_address(c, to, kAttributePlane), m_.read16(cell_address(c, from, kAttributePlane)));
+            for (uint16_t plane : {uint16_t{0}, kTextAttributePlane}) {
+                m_.write16(cell_address(segment, c, to, plane), m_.read16(cell_address(segment, c, from, plane)));
+            }
         }
     }
     clear_rows(end, end);
@@ -104,8 +183,8 @@ void Console::line_feed() {
 
 void Console::draw_cell(uint16_t code) {
     keep_cursor_on_screen();
-    store_cell(column_, row_, code, kAttribute);
-    if (++column_ == kColumns) {
+    store_cell(column_, row_, code, kTextWhite);
+    if (++column_ == kTextColumns) {
         column_ = 0;
         line_feed();
     }
@@ -114,13 +193,14 @@ void Console::draw_cell(uint16_t code) {
 void Console::draw_double(uint8_t s1, uint8_t s2) {
     uint8_t j1 = kGetaJ1;
     uint8_t j2 = kGetaJ2;
-    if (!cp932_to_jis(s1, s2, j1, j2)) {
+    // Undrawn, every character moves the cursor alike: no need to convert it.
+    if (drawing_ && !cp932_to_jis(s1, s2, j1, j2)) {
         j1 = kGetaJ1;
         j2 = kGetaJ2;
     }
     keep_cursor_on_screen();
     // A double-byte character never straddles two rows: it goes to the next.
-    if (column_ == kColumns - 1) {
+    if (column_ == kTextColumns - 1) {
         column_ = 0;
         line_feed();
     }
@@ -150,24 +230,15 @@ bool Console::escape_byte(uint8_t b) {
         column_ = 0;
         row_ = 0;
     } else if (b == 'H' || b == 'f') {
-        unsigned line = 0;
-        unsigned col = 0;
-        std::size_t semi = params_.find(';');
-        auto number = [](std::string_view s) {
-            unsigned v = 0;
-            for (char c : s) {
-                if (c < '0' || c > '9') return 0u;
-                v = std::min(v * 10u + static_cast<unsigned>(c - '0'), 255u);
-            }
-            return v;
-        };
         // 1-based row;column, as ANSI counts them.
-        line = number(std::string_view(params_).substr(0, semi));
-        if (semi != std::string::npos) col = number(std::string_view(params_).substr(semi + 1));
+        const std::string_view params(params_);
+        const std::size_t semi = params.find(';');
+        const unsigned line = csi_number(params.substr(0, semi));
+        const unsigned col = semi == std::string_view::npos ? 0 : csi_number(params.substr(semi + 1));
         set_cursor(static_cast<uint8_t>(col > 0 ? col - 1 : 0), static_cast<uint8_t>(line > 0 ? line - 1 : 0));
     } else if (b == 'K' && (params_.empty() || params_ == "0")) {
         keep_cursor_on_screen();
-        for (uint8_t c = column_; c < kColumns; ++c) store_cell(c, row_, kSpace, kAttribute);
+        for (uint8_t c = column_; c < kTextColumns; ++c) store_cell(c, row_, kTextSpace, kTextWhite);
     }
     // Other sequences are taken and not drawn.
     return true;
@@ -179,26 +250,26 @@ void Console::put_byte(uint8_t b) {
         lead_ = 0;
         if (is_sjis_trail(b)) {
             const uint8_t pair[2] = {lead, b};
-            copy(cp932_to_utf8(pair, 2));
+            if (copying_) copy(cp932_to_utf8(pair, 2));
             draw_double(lead, b);
             return;
         }
-        copy("\xEF\xBF\xBD");  // a lead byte without its trail
+        if (copying_) copy("\xEF\xBF\xBD");  // a lead byte without its trail
     }
     if (escape_ != Escape::none && escape_byte(b)) {
-        copy(std::string_view(reinterpret_cast<const char*>(&b), 1));
+        if (to_terminal_) copy_byte(b);
         return;
     }
     if (is_sjis_lead(b)) {
         lead_ = b;
         return;
     }
-    copy(cp932_to_utf8(&b, 1));
+    if (b != 0x1B || to_terminal_) copy_byte(b);
     switch (b) {
     case '\r': column_ = 0; return;
     case '\n': keep_cursor_on_screen(); line_feed(); return;
     case '\t':
-        do draw_cell(kSpace);
+        do draw_cell(kTextSpace);
         while (column_ % 8 != 0);
         return;
     case '\b':
@@ -209,77 +280,6 @@ void Console::put_byte(uint8_t b) {
     }
     if (b < 0x20 || b == 0x7F) return;  // other control codes draw nothing
     draw_cell(b);
-}
-
-ConsoleStreams::ConsoleStreams(Console& console, Writer writer, LineSource lines)
-    : console_(console), writer_(std::move(writer)), lines_(std::move(lines)),
-      real_stderr_(stderr), real_stdin_(stdin) {
-    cookie_io_functions_t out_io{};
-    out_io.write = &ConsoleStreams::cookie_write;
-    cookie_io_functions_t in_io{};
-    in_io.read = &ConsoleStreams::cookie_read;
-    err_ = fopencookie(this, "w", out_io);
-    in_ = fopencookie(this, "r", in_io);
-    if (!ok()) return;
-    // Unbuffered, so formatted output and DOS writes arrive in call order.
-    setvbuf(err_, nullptr, _IONBF, 0);
-    fflush(real_stderr_);
-    stderr = err_;
-    stdin = in_;
-    g_active = &console_;
-}
-
-ConsoleStreams::~ConsoleStreams() {
-    if (stderr == err_) stderr = real_stderr_;
-    if (stdin == in_) stdin = real_stdin_;
-    if (err_ != nullptr) fclose(err_);
-    if (in_ != nullptr) fclose(in_);
-    if (g_active == &console_) g_active = nullptr;
-}
-
-void ConsoleStreams::rethrow_pending() {
-    if (pending_) {
-        std::exception_ptr e = pending_;
-        pending_ = nullptr;
-        std::rethrow_exception(e);
-    }
-}
-
-ssize_t ConsoleStreams::cookie_write(void* cookie, const char* buf, std::size_t size) {
-    auto* self = static_cast<ConsoleStreams*>(cookie);
-    if (self->bypass_ > 0 || std::this_thread::get_id() != self->program_thread_) {
-        // A front end's own message, or one from a library's thread.
-        fwrite(buf, 1, size, self->real_stderr_);
-        return static_cast<ssize_t>(size);
-    }
-    if (self->pending_) return static_cast<ssize_t>(size);  // the program is being stopped
-    try {
-        self->writer_(reinterpret_cast<const uint8_t*>(buf), size);
-    } catch (...) {
-        self->pending_ = std::current_exception();
-    }
-    return static_cast<ssize_t>(size);
-}
-
-ssize_t ConsoleStreams::cookie_read(void* cookie, char* buf, std::size_t size) {
-    auto* self = static_cast<ConsoleStreams*>(cookie);
-    if (self->input_.empty()) {
-        if (self->pending_) return 0;
-        std::string line;
-        bool more = false;
-        try {
-            more = self->lines_(line);
-        } catch (...) {
-            self->pending_ = std::current_exception();
-        }
-        if (!more) return 0;
-        self->input_ = std::move(line);
-        self->input_ += '\n';
-    }
-    std::size_t n = std::min(size, self->input_.size());
-    std::memcpy(buf, self->input_.data(), n);
-    self->input_.erase(0, n);
-    return static_cast<ssize_t>(n);
 }
 
 }  // namespace host

@@ -1,8 +1,10 @@
 #include "host/host.h"
 
 #include <sys/time.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/console.h"
+#include "host/console_streams.h"
 #include "host/dump.h"
 #include "host/files.h"
 #include "host/frontend.h"
@@ -109,25 +111,38 @@ public:
     }
     machine::TimeOfDay time_of_day() override { return clock_ ? *clock_ : local_time(); }
 
-    // One console input line: the front end's when it takes the dialogue,
-    // else the host's standard input, echoed on the text screen as DOS does.
-    bool read_line(std::string& line) {
-        bool eof = false;
-        bool taken = false;
-        in_frontend([&] { taken = frontend_.read_line(m_, line, eof); });
-        if (taken) return !eof;
-        line.clear();
-        FILE* in = streams_ != nullptr ? streams_->real_stdin() : stdin;
-        bool any = false;
-        int c;
-        while ((c = std::fgetc(in)) != EOF) {
-            any = true;
-            if (c == '\n') break;
-            line += static_cast<char>(c);
+    // The next piece of console input. The front end's line when it takes
+    // the dialogue; else the host's standard input, a line in pieces of at
+    // most kInputPiece bytes, so that any length costs the same, each
+    // echoed on the text screen as DOS echoes typed input.
+    bool read_input(std::string& piece) {
+        piece.clear();
+        if (!in_line_) {
+            bool eof = false;
+            bool taken = false;
+            in_frontend([&] { taken = frontend_.read_line(m_, piece, eof); });
+            if (taken) {
+                piece += '\n';
+                return !eof;
+            }
         }
-        if (!any) return false;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        console_.echo(line + "\r\n");
+        FILE* in = streams_ != nullptr ? streams_->real_stdin() : stdin;
+        int c = 0;
+        while (piece.size() < kInputPiece && (c = getc_unlocked(in)) != EOF) {
+            in_line_ = true;
+            if (c == '\n') break;
+            if (cr_held_) piece += '\r';
+            cr_held_ = c == '\r';  // the line's last CR is dropped
+            if (!cr_held_) piece += static_cast<char>(c);
+        }
+        if (!in_line_) return false;
+        console_.echo(piece, echo_copied_);
+        if (c == '\n' || c == EOF) {
+            console_.echo("\r\n", echo_copied_);
+            piece += '\n';
+            in_line_ = false;
+            cr_held_ = false;
+        }
         in_frontend([&] { frontend_.console_written(); });
         return true;
     }
@@ -158,6 +173,12 @@ private:
     std::optional<uint32_t> max_polls_;
     std::optional<machine::TimeOfDay> clock_;
     ConsoleStreams* streams_ = nullptr;
+    static constexpr std::size_t kInputPiece = 65536;
+    bool in_line_ = false;  // a line of standard input is under way
+    bool cr_held_ = false;  // a CR, kept in the line unless the line ends after it
+    // Answers from a pipe or a file are in the copy on standard error too,
+    // as in a log; answers typed at the terminal that shows it are there already.
+    bool echo_copied_ = !(isatty(STDIN_FILENO) && isatty(STDERR_FILENO));
 };
 
 // The files a run writes, each named by its option, for the check that no
@@ -233,6 +254,9 @@ bool write_outputs(const Options& options, const char* program_name, const machi
 }  // namespace
 
 int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
+    // A closed standard output or error (a pipe whose reader has gone) fails
+    // its writes instead of ending the run.
+    std::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     Options options;
@@ -270,11 +294,17 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     std::optional<uint32_t> max_polls = options.max_polls;
     if (!max_polls && headless) max_polls = kHeadlessMaxPolls;
 
+    // The copy stops at the first write that fails (standard error closed).
     FILE* real_stderr = stderr;
-    Console console(m, [real_stderr](std::string_view utf8) {
-        std::fwrite(utf8.data(), 1, utf8.size(), real_stderr);
-        std::fflush(real_stderr);
-    });
+    bool copy_failed = false;
+    Console console(
+        m,
+        [real_stderr, &copy_failed](std::string_view utf8) {
+            if (copy_failed) return;
+            bool written = std::fwrite(utf8.data(), 1, utf8.size(), real_stderr) == utf8.size();
+            copy_failed = std::fflush(real_stderr) != 0 || !written;
+        },
+        isatty(fileno(real_stderr)) != 0);
     // Where the last program's text ended, as the machine's console keeps it.
     console.set_cursor(cursor.column, cursor.row);
     RunHost run_host(m, *frontend, console, keys, max_polls, options.clock);
@@ -298,7 +328,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         frontend->start(m);
         ConsoleStreams streams(
             console, [&](const uint8_t* data, std::size_t count) { run_host.write(data, count); },
-            [&](std::string& line) { return run_host.read_line(line); });
+            [&](std::string& piece) { return run_host.read_input(piece); });
         if (!streams.ok()) {
             throw ProgramStopped{kErrorStatus, "cannot set up the console device"};
         }

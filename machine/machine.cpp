@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "machine/text_screen.h"
+
 namespace machine {
 
 namespace {
@@ -37,16 +39,16 @@ void Machine::power_on() {
     memory.ram[0x045C] = 0x40;
     memory.ram[0x054D] = 0x00;
 
-    // MS-DOS work area at 0060h: text memory segment, no function-key line,
-    // scroll area ending on row 24.
-    put_word(memory, linear(0x0060, 0x0032), 0xA000);
-    memory.ram[linear(0x0060, 0x0111)] = 0x00;
-    memory.ram[linear(0x0060, 0x0112)] = 24;
+    // MS-DOS work area: text memory segment, no function-key line, scroll
+    // area ending on the screen's last row.
+    put_word(memory, linear(kDosWorkSegment, kTextSegmentWord), kTextMemory >> 4);
+    memory.ram[linear(kDosWorkSegment, kFunctionKeyLineByte)] = 0x00;
+    memory.ram[linear(kDosWorkSegment, kScrollEndByte)] = kTextRows - 1;
 
     // MS-DOS leaves a cleared screen: blanks in white.
     for (uint32_t cell = 0; cell < kTextCells; ++cell) {
-        put_word(memory, kTextMemory + cell * 2, 0x0020);
-        put_word(memory, kTextAttributes + cell * 2, 0x00E1);
+        put_word(memory, kTextMemory + cell * 2, kTextSpace);
+        put_word(memory, kTextAttributes + cell * 2, kTextWhite);
     }
 }
 

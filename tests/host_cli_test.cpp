@@ -74,7 +74,7 @@ TEST_F(Cli, TheExitStatusIsTheLowByteOfTheResult) {
 TEST_F(Cli, ConsoleKeepsCallOrderBetweenStdioAndDosWrites) {
     auto r = probe({"--dump", file("d"), "text"});
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, utf8(u8"一二三四\r\n"));
+    EXPECT_EQ(r.err, utf8(u8"一二三四\n"));
     std::string tvram = read(file("d/tvram.bin"));
     ASSERT_EQ(tvram.size(), 16384u);
     std::vector<uint16_t> cells;
@@ -95,7 +95,7 @@ TEST_F(Cli, StandardInputLinesAreReadAndEchoedOnTheTextScreen) {
     auto r = probe({"--dump", file("d"), "err:A==>", "line", "line", "line"}, "hello\r\nworld");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "line=[hello]\nline=[world]\nline=EOF\n");
-    EXPECT_EQ(r.err, "A==>");  // the echo is for the screen only
+    EXPECT_EQ(r.err, "A==>hello\nworld\n");  // input from a pipe: echoed in the log too
     std::string tvram = read(file("d/tvram.bin"));
     std::string row0, row1;
     for (unsigned c = 0; c < 9; ++c) row0 += static_cast<char>(cell(tvram, c, 0));

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/console.h"
+#include "host/console_streams.h"
 #include "tests/row_name.h"
 #include "tests/test_machine.h"
 
@@ -100,8 +100,8 @@ TEST_F(ConsoleTest, EscBracket2JClearsTheScrollAreaAndHomes) {
     EXPECT_EQ(code(10, 11), 0x0041);  // below the scroll area: untouched
     EXPECT_EQ(console.row(), 0);
     EXPECT_EQ(console.column(), 1);
-    // The host sees the sequence itself.
-    EXPECT_EQ(copied, "xyz\r\n\r\nabc\x1b[2JQ");
+    // A log (no terminal) is spared the sequence.
+    EXPECT_EQ(copied, "xyz\n\nabcQ");
 }
 
 TEST_F(ConsoleTest, OtherEscapeSequencesDrawNothing) {
@@ -134,6 +134,7 @@ TEST_F(ConsoleTest, TextGoesToTheSegmentInTheWorkArea) {
 
 struct Copy {
     const char* name;
+    bool terminal;                    // the copy goes to a terminal
     std::vector<std::string> writes;  // Shift-JIS, one write each
     std::u8string host;               // what the host's stderr gets
 };
@@ -141,43 +142,119 @@ struct Copy {
 class ConsoleCopy : public ConsoleTest, public ::testing::WithParamInterface<Copy> {};
 
 TEST_P(ConsoleCopy, ToHostStandardErrorAsUtf8) {
-    for (const std::string& w : GetParam().writes) console.write(w);
-    EXPECT_EQ(copied, utf8(GetParam().host));
+    std::string out;
+    {
+        host::Console to_host(m, [&](std::string_view s) { out += s; }, GetParam().terminal);
+        for (const std::string& w : GetParam().writes) to_host.write(w);
+    }
+    EXPECT_EQ(out, utf8(GetParam().host));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConsoleCopy,
-    ::testing::Values(Copy{"AsciiLine", {"Population=[2000]\r\n"}, u8"Population=[2000]\r\n"},
-                      Copy{"KanjiAndFullWidth", {"人口＝2000人, 160×160"}, u8"人口＝2000人, 160×160"},
-                      Copy{"HalfWidthKatakana", {"ｼﾐｭﾚｰｼｮﾝ"}, u8"ｼﾐｭﾚｰｼｮﾝ"},
+    ::testing::Values(Copy{"AsciiLineEndsWithLf", false, {"Population=[2000]\r\n"}, u8"Population=[2000]\n"},
+                      Copy{"KanjiAndFullWidth", false, {"人口＝2000人, 160×160"}, u8"人口＝2000人, 160×160"},
+                      Copy{"HalfWidthKatakana", false, {"ｼﾐｭﾚｰｼｮﾝ"}, u8"ｼﾐｭﾚｰｼｮﾝ"},
                       // CP932, not SHIFT_JIS: 5Ch and 7Eh are ASCII.
-                      Copy{"BackslashAndTildeStayAscii", {"\\~"}, u8"\\~"},
+                      Copy{"BackslashAndTildeStayAscii", false, {"\\~"}, u8"\\~"},
                       // A character split between two writes.
-                      Copy{"CharacterSplitOverTwoWrites", {"\x8a", "\xbf!"}, u8"漢!"},
-                      Copy{"CharacterSplitAroundAnEmptyWrite", {"A\x8a", "", "\xbf"}, u8"A漢"},
+                      Copy{"CharacterSplitOverTwoWrites", false, {"\x8a", "\xbf!"}, u8"漢!"},
+                      Copy{"CharacterSplitAroundAnEmptyWrite", false, {"A\x8a", "", "\xbf"}, u8"A漢"},
                       // A lead byte with no trail byte after it.
-                      Copy{"LeadByteWithoutTrail", {"\x8a\r\n"}, u8"\uFFFD\r\n"}),
+                      Copy{"LeadByteWithoutTrail", false, {"\x8a\r\n"}, u8"\uFFFD\n"},
+                      Copy{"CrLfSplitOverTwoWrites", false, {"a\r", "\nb\r", "\r\n"}, u8"a\nb\r\n"},
+                      Copy{"CrWithoutLfKept", false, {"a\rb\r"}, u8"a\rb\r"},
+                      Copy{"EscapeSequencesLeftOutOfALog", false, {"\x1b[2JA\x1b[5;10HB\x1bZ\x1b[", "K"}, u8"ABZ"},
+                      Copy{"EscapeSequencesKeptForATerminal", true, {"\x1b[2JA\x1b[5;10HB\r\n"},
+                           u8"\x1b[2JA\x1b[5;10HB\n"}),
     fgtest::RowName());
 
-TEST_F(ConsoleTest, EchoIsDrawnButNotCopied) {
+TEST_F(ConsoleTest, EchoIsDrawnAndCopiedOnlyWhenAsked) {
     console.write("==>");
     console.echo("2000\r\n");
+    console.write("-->");
+    console.echo("1\r\n", true);
     EXPECT_EQ(row_text(0, 7), "==>2000");
-    EXPECT_EQ(console.row(), 1);
-    EXPECT_EQ(copied, "==>");
+    EXPECT_EQ(row_text(1, 4), "-->1");
+    EXPECT_EQ(console.row(), 2);
+    EXPECT_EQ(copied, "==>-->1\n");
 }
 
-TEST_F(ConsoleTest, StreamsCarryStdioToTheConsoleAndLinesFromTheSource) {
+// A long echo is walked through without drawing what its own scrolls take
+// away: the screen and cursor it leaves are those of drawing every byte (as
+// a write does).
+struct LongEcho {
+    const char* name;
+    uint8_t scroll_end;
+    uint16_t text_segment;
+};
+
+class ConsoleLongEcho : public ConsoleTest, public ::testing::WithParamInterface<LongEcho> {
+protected:
+    // Lines, wraps, tabs, double-byte characters cut by the row's end,
+    // backspaces, clears, cursor moves, and a line end cut into two echoes.
+    static std::vector<std::string> parts() {
+        std::string text;
+        uint32_t seed = 7;
+        auto next = [&seed](uint32_t n) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) % n;
+        };
+        static const char* const kPieces[] = {"x",  "yz",         "\r\n",   "\t", "\x95\xbd", "\xb1",
+                                              "\b", "\x1b[12;30H", "\x1b[K", "\n", "\x8a",     "\r"};
+        while (text.size() < 300000) {
+            const uint32_t pick = next(40);
+            if (pick < 12) text += kPieces[pick];
+            else text += std::string(next(200), static_cast<char>('a' + pick % 26));
+            if (text.size() > 100000 && text.size() < 100200) text += "\x1b[2J";
+        }
+        return {text, "\x8a", "\xbf!"};
+    }
+    void start() {
+        m.power_on();
+        m.write16(0x00632, GetParam().text_segment);
+        set_scroll_end(GetParam().scroll_end);
+    }
+    std::vector<uint8_t> text_memory() const {
+        const uint32_t base = machine::linear(GetParam().text_segment, 0);
+        return {m.memory.ram.begin() + base, m.memory.ram.begin() + base + 0x4000};
+    }
+};
+
+TEST_P(ConsoleLongEcho, LeavesTheScreenOfDrawingEveryByte) {
+    start();
+    host::Console drawn(m, nullptr);
+    for (const std::string& part : parts()) drawn.write(part);
+    const std::vector<uint8_t> expected = text_memory();
+
+    start();
+    host::Console echoed(m, nullptr);
+    for (const std::string& part : parts()) echoed.echo(part);
+    EXPECT_EQ(text_memory(), expected);
+    EXPECT_EQ(echoed.column(), drawn.column());
+    EXPECT_EQ(echoed.row(), drawn.row());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ConsoleLongEcho,
+                         ::testing::Values(LongEcho{"WholeScreen", 24, 0xA000},
+                                           LongEcho{"OneRowScrollArea", 0, 0xA000},
+                                           LongEcho{"FourRowScrollArea", 3, 0xA000},
+                                           LongEcho{"ScrollEndPastTheTextMemory", 255, 0xA000},
+                                           LongEcho{"TextMemoryMovedInTheWorkArea", 24, 0x9000}),
+                         fgtest::RowName());
+
+TEST_F(ConsoleTest, StreamsCarryStdioToTheConsoleAndInputFromTheSource) {
     FILE* real_err = stderr;
     FILE* real_in = stdin;
-    std::vector<std::string> lines{"first", std::string(9000, 'z'), "last"};
+    // The source's pieces: a line may come in several.
+    std::vector<std::string> pieces{"first\n", std::string(5000, 'z'), std::string(4000, 'z') + "\n", "last\n"};
     std::size_t next = 0;
     {
         host::ConsoleStreams streams(
             console, [this](const uint8_t* d, std::size_t n) { console.write(d, n); },
-            [&](std::string& line) {
-                if (next == lines.size()) return false;
-                line = lines[next++];
+            [&](std::string& piece) {
+                if (next == pieces.size()) return false;
+                piece = pieces[next++];
                 return true;
             });
         ASSERT_TRUE(streams.ok());
@@ -201,7 +278,7 @@ TEST_F(ConsoleTest, StreamsCarryStdioToTheConsoleAndLinesFromTheSource) {
     EXPECT_EQ(stderr, real_err);
     EXPECT_EQ(stdin, real_in);
     EXPECT_EQ(host::active_console(), nullptr);
-    EXPECT_EQ(copied, utf8(u8"42平\r\n"));
+    EXPECT_EQ(copied, utf8(u8"42平\n"));
     EXPECT_EQ(code(0, 0), '4');
     EXPECT_EQ(code(2, 0), 0x3F2A);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/row_name.h"
+#include "tests/console_log.h"
 #include "tests/run_program.h"
 
 namespace {
@@ -59,13 +60,13 @@ TEST_P(RandomWalkRun, SummaryAndStatus) {
     std::remove(keys_path);
 
     EXPECT_EQ(r.status, c.status) << r.err;
-    EXPECT_NE(r.err.find(std::string("\r\n") + c.summary + "\r\nどれかのキーを押すと終了します.\r\n"),
+    EXPECT_NE(r.err.find(fgtest::as_log(std::string("\r\n") + c.summary + "\r\nどれかのキーを押すと終了します.\r\n")),
               std::string::npos)
         << r.err;
     // The whole title first, the 40-byte cut on the legend's first row.
-    EXPECT_EQ(r.err.rfind("FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 RandomW TYPE1  （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n", 0),
+    EXPECT_EQ(r.err.rfind(fgtest::as_log("FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 RandomW TYPE1  （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）\r\n"), 0),
               0u);
-    EXPECT_NE(r.err.find("\x1b[2JFEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 RandomW TYPE1 \r\n"), std::string::npos);
+    EXPECT_NE(r.err.find(fgtest::as_log("\x1b[2JFEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 RandomW TYPE1 \r\n")), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, RandomWalkRun, ::testing::ValuesIn(kRuns), fgtest::RowName());

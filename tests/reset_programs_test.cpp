@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/console_log.h"
 #include "tests/run_program.h"
 
 namespace {
@@ -97,7 +98,7 @@ TEST_F(ResetProgram, RefusedMachineEndsWithStatus1AndTouchesNothing) {
         const fgtest::RunResult r =
             screen_reset({"--poke", poke, "--trace", trace.string(), "--dump", dump.string()});
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, kNo256Screen);
+        EXPECT_EQ(r.err, fgtest::as_log(kNo256Screen));
         const std::vector<std::string> lines = lines_of(read_file(trace));
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0].substr(0, 12), "int 21 ax=40");  // the message alone
@@ -123,7 +124,7 @@ TEST_F(ResetProgram, ArgumentsChangeNothing) {
     };
     const Run plain = run({});
     EXPECT_EQ(plain.result.status, 0);
-    EXPECT_EQ(plain.result.err, k16ScreenOk);
+    EXPECT_EQ(plain.result.err, fgtest::as_log(k16ScreenOk));
     EXPECT_EQ(plain.result.out, "");
     for (const auto& args : std::vector<std::vector<std::string>>{{"A"}, {"-x", "1", "HOME"}, {"/?"}}) {
         SCOPED_TRACE(args[0]);
@@ -159,7 +160,7 @@ TEST_F(ResetProgram, BringsBackTheDisplayThatASimulationRunLeftOn) {
     const fgtest::RunResult reset = screen_reset(
         {"--state", state.string(), "--dump", reset_dump.string(), "--trace", trace.string()});
     EXPECT_EQ(reset.status, 0);
-    EXPECT_EQ(reset.err, k16ScreenOk);
+    EXPECT_EQ(reset.err, fgtest::as_log(k16ScreenOk));
 
     // The message follows the simulation's text on the screen: on the row
     // after its last line in the scroll area (rows 0 to 23; the status line

@@ -9,6 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/console_log.h"
 #include "tests/run_program.h"
 #include "tests/sim_texts.h"
 
@@ -44,15 +45,15 @@ fgtest::RunResult run_sim(const std::string& input, const std::string& keys,
 
 using namespace fgtest::texts;
 
-const std::string kDialogue =
-    std::string(kTitle) + "\r\n" + kAskPopulation + kAskRestriction + kAskIsolation + kAskClick;
+// Answered "1000\n1\n0\n0\n" from a pipe: the log shows each answer echoed.
+const std::string kDialogue = std::string(kTitle) + "\r\n" + kAskPopulation + "1000\r\n" + kAskRestriction + "1\r\n" +
+                              kAskIsolation + "0\r\n" + kAskClick + "0\r\n";
 
 TEST(StraightSim, EscOnTheFirstStepGivesTheWholeConsoleAndAnEmptySummary) {
     const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "@1:ESC");
     EXPECT_EQ(r.status, 255);  // RETURN for the final key when the script has none
-    EXPECT_EQ(r.err, kDialogue +
-                         "Population=[1000], Width=[160], Height=[160] \r\n" +
-                         kStartPrompt + kScreenOk + kLegend1000 + kEmptySummary + kClosing);
+    EXPECT_EQ(r.err, fgtest::as_log(kDialogue + "Population=[1000], Width=[160], Height=[160] \r\n" + kStartPrompt +
+                                    kScreenOk + kLegend1000 + kEmptySummary + kClosing));
 }
 
 TEST(StraightSim, TheFinalKeyDecidesTheExitStatus) {
@@ -83,8 +84,8 @@ TEST(StraightSim, AFixedClockGivesThePinnedRun) {
     for (int run = 0; run < 2; ++run) {
         const fgtest::RunResult r = run_sim("2000\n3\n1\n0\n", "@301:ESC RETURN GT");
         EXPECT_EQ(r.status, 62);
-        ASSERT_GE(r.err.size(), summary.size());
-        EXPECT_EQ(r.err.substr(r.err.size() - summary.size()), summary) << r.err;
+        ASSERT_GE(r.err.size(), fgtest::as_log(summary).size());
+        EXPECT_EQ(r.err.substr(r.err.size() - fgtest::as_log(summary).size()), fgtest::as_log(summary)) << r.err;
     }
 }
 
@@ -92,9 +93,9 @@ TEST(StraightSim, EndedInputTakesTheDefaultsWithTheirEchoes) {
     const fgtest::RunResult r = run_sim("", "@1:ESC");
     EXPECT_EQ(r.status, 255);
     EXPECT_EQ(r.err.substr(0, r.err.find("Population=")),
-              std::string(kTitle) + "\r\n" + kAskPopulation + "2000\r\n" + kAskRestriction +
-                  "1\r\n" + kAskIsolation + kAskClick);
-    EXPECT_NE(r.err.find("Population=[2000], Width=[160], Height=[160] \r\n"), std::string::npos);
+              fgtest::as_log(std::string(kTitle) + "\r\n" + kAskPopulation + "2000\r\n" + kAskRestriction + "1\r\n" +
+                             kAskIsolation + kAskClick));
+    EXPECT_NE(r.err.find("Population=[2000], Width=[160], Height=[160] \n"), std::string::npos);
 }
 
 TEST(StraightSim, ARefusedScreenPrintsItsMessageAndEndsWithStatus1) {
@@ -114,7 +115,7 @@ TEST(StraightSim, ARefusedScreenPrintsItsMessageAndEndsWithStatus1) {
     for (const Case& c : cases) {
         const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "", {"--poke", c.poke});
         EXPECT_EQ(r.status, 1) << c.poke;
-        EXPECT_EQ(r.err, kDialogue + before + c.message) << c.poke;
+        EXPECT_EQ(r.err, fgtest::as_log(kDialogue + before + c.message)) << c.poke;
     }
 }
 
