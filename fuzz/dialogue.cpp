@@ -1,6 +1,10 @@
 // The dialogue: arbitrary bytes on standard input (lines of any length, no
 // line end, NUL bytes, the input ending anywhere) through the host's runner
-// and the simulation's main, up to a run that reads ESC at its first step.
+// and the simulation's dialogue, which its main starts with. What the main
+// does after it (the set-up of 32,767 agents and the picture, the run, the
+// end tone) would take twenty times as long as the dialogue and does not
+// depend on the input but through the four answers: the run targets start
+// from it with any answers.
 //
 // The answers must come out as the dialogue promises: the n-th line of the
 // input, its first 81 characters, converted and limited (the rest of a long
@@ -12,7 +16,6 @@
 
 #include "fuzz/support.h"
 #include "host/host.h"
-#include "pc98/platform.h"
 #include "sim/sim.h"
 
 namespace {
@@ -54,6 +57,12 @@ Settings expected_settings(std::string_view input) {
     return s;
 }
 
+// The simulation's main as far as its dialogue.
+int dialogue_only(int /*argc*/, char** /*argv*/) {
+    run_dialogue();
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -72,12 +81,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::string console;
     {
         fuzz::Streams streams(input);
-        status = host::run(6, argv, dos_main, "straight_sim");
+        status = host::run(6, argv, dialogue_only, "straight_sim");
         console = streams.err();
     }
 
-    // ESC at the first poll, RETURN as the final key.
-    if (status != 255) fuzz::fail("exit status %d", status);
+    if (status != 0) fuzz::fail("exit status %d", status);
     if (population != want.population || restriction_ratio != want.restriction_ratio ||
         isolation_on != want.isolation_on || click_on != want.click_on) {
         fuzz::fail("settings %d %d %d %d, expected %d %d %d %d", population, restriction_ratio,
@@ -85,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
                    want.click_on);
     }
     if (population_step != population / 50) fuzz::fail("population_step %d", population_step);
-    if (std::strlen(title_text) != TITLE_CUT) fuzz::fail("title of %zu bytes", std::strlen(title_text));
+    if (std::strlen(title_text) != TITLE_LENGTH) fuzz::fail("title of %zu bytes", std::strlen(title_text));
     if (console.find("Population=[") == std::string::npos) fuzz::fail("no parameter line on the console");
     return 0;
 }

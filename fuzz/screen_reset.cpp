@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (host.err != want) fuzz::fail("message of %zu bytes", host.err.size());
     if (status != (pass ? 0 : 1)) fuzz::fail("status %d", status);
     const bool cleared = fuzz::picture_is(m.memory, 0);
-    const auto rest_kept = std::all_of(m.memory.gvram.begin() + kClearedBytes, m.memory.gvram.end(),
-                                       [](uint8_t b) { return b == kPicture; });
+    const bool rest_kept =
+        fuzz::all_bytes_are(m.memory.gvram.data() + kClearedBytes, m.memory.gvram.size() - kClearedBytes, kPicture);
     if (!rest_kept) fuzz::fail("banks 10 to 15 changed");
     if (!pass) {
         // Only the message: one DOS write, no BIOS call, port or register write.

@@ -1,6 +1,5 @@
 #include "fuzz/support.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -44,10 +43,14 @@ void poke_work_area(Bytes& in, machine::Machine& m) {
     }
 }
 
+bool all_bytes_are(const uint8_t* first, std::size_t count, uint8_t value) {
+    // Every byte equals the one after it, and the first is value.
+    return count == 0 || (first[0] == value && std::memcmp(first, first + 1, count - 1) == 0);
+}
+
 bool picture_is(const machine::Memory& memory, uint8_t value) {
     constexpr std::size_t kClearedBytes = 10 * 32768;
-    return std::all_of(memory.gvram.begin(), memory.gvram.begin() + kClearedBytes,
-                       [value](uint8_t b) { return b == value; });
+    return all_bytes_are(memory.gvram.data(), kClearedBytes, value);
 }
 
 Streams::Streams(const std::string& input) : input_(input), saved_in_(stdin), saved_err_(stderr) {

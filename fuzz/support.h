@@ -73,6 +73,9 @@ machine::Machine& power_on(machine::Host* host);
 // (16 bits, taken modulo 200h from 0000:0400h) and a byte to put there.
 void poke_work_area(Bytes& in, machine::Machine& m);
 
+// Whether the count bytes from first all hold value.
+bool all_bytes_are(const uint8_t* first, std::size_t count, uint8_t value);
+
 // Whether banks 0 to 9 of the graphics memory, which clear_vram_256 clears
 // (the 640x480 picture and the rows after it), all hold value.
 bool picture_is(const machine::Memory& memory, uint8_t value);
