@@ -60,7 +60,6 @@ std::string write_all(int fd, std::span<const uint8_t> bytes) {
         if (w == 0) return "nothing written";
         done += static_cast<std::size_t>(w);
     }
-    if (::fsync(fd) != 0) return std::strerror(errno);
     return {};
 }
 
@@ -81,7 +80,21 @@ std::string resolve_links(const std::string& path, std::string& target) {
     return std::strerror(ELOOP);
 }
 
+// Into a file that is no regular one (a pipe, /dev/stdout, a device) as
+// it is: nothing can take its place.
+std::string write_in_place(const std::string& path, std::span<const uint8_t> bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return path + ": " + std::strerror(errno);
+    std::string why = write_all(fd, bytes);
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    return why.empty() ? why : path + ": " + why;
+}
+
 std::string write_file(const std::string& path, std::span<const uint8_t> bytes) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
+        return write_in_place(path, bytes);
+    }
     std::string target;
     if (std::string why = resolve_links(path, target); !why.empty()) return path + ": " + why;
     struct stat old {};
@@ -106,6 +119,7 @@ std::string write_file(const std::string& path, std::span<const uint8_t> bytes) 
     std::string why;
     if (::fchmod(fd, mode) != 0) why = std::strerror(errno);
     if (why.empty()) why = write_all(fd, bytes);
+    if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
     if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
     if (why.empty() && std::rename(tmp.c_str(), target.c_str()) != 0) why = std::strerror(errno);
     if (!why.empty()) {

@@ -20,7 +20,9 @@ std::string resolve_links(const std::string& path, std::string& target);
 // Atomically: TARGET.tmp.XXXXXX in the target's folder, fsync, rename over
 // TARGET, where TARGET is path with its links resolved. An existing file's
 // mode (and owner, where the user may keep it) carries over; a new file gets
-// 0666 less the umask. Returns "PATH: reason" on failure, empty on success.
+// 0666 less the umask. A path that names no regular file nor folder (a
+// pipe, /dev/stdout) is written as it is. Returns "PATH: reason" on failure,
+// empty on success.
 std::string write_file(const std::string& path, std::span<const uint8_t> bytes);
 inline std::string write_file(const std::string& path, std::string_view text) {
     return write_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));

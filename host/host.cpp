@@ -185,7 +185,13 @@ private:
 // two of them are one file.
 std::vector<Output> outputs_of(const Options& options) {
     std::vector<Output> out;
-    if (!options.state_file.empty()) out.push_back({"--state", options.state_file});
+    if (!options.state_file.empty()) {
+        out.push_back({"--state", options.state_file});
+        std::string target;
+        if (resolve_links(options.state_file, target).empty()) {
+            out.push_back({"--state " + options.state_file + " (its lock file)", StateLock::lock_path(target)});
+        }
+    }
     if (!options.screenshot_file.empty()) out.push_back({"--screenshot", options.screenshot_file});
     if (!options.trace_file.empty()) out.push_back({"--trace", options.trace_file});
     if (!options.dump_dir.empty()) {

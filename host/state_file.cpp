@@ -142,6 +142,13 @@ uint32_t read_u32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
+// Whether the file open as fd is the one at path.
+bool still_at(int fd, const std::string& path) {
+    struct stat held {}, now {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
+           held.st_ino == now.st_ino;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encode_state(const machine::Machine& m, ConsoleCursor cursor) {
@@ -233,9 +240,7 @@ std::string StateLock::acquire(const std::string& path) {
             if (e == EWOULDBLOCK) return "state file " + shown + " is in use by another run (it holds " + lock + ")";
             return "cannot lock " + lock + ": " + std::strerror(e);
         }
-        struct stat held {}, now {};
-        if (::fstat(fd, &held) == 0 && ::stat(lock.c_str(), &now) == 0 && held.st_dev == now.st_dev &&
-            held.st_ino == now.st_ino) {
+        if (still_at(fd, lock)) {
             fd_ = fd;
             lock_path_ = lock;
             return {};
@@ -247,7 +252,7 @@ std::string StateLock::acquire(const std::string& path) {
 
 void StateLock::release() {
     if (fd_ < 0) return;
-    ::unlink(lock_path_.c_str());
+    if (still_at(fd_, lock_path_)) ::unlink(lock_path_.c_str());
     ::close(fd_);
     fd_ = -1;
 }

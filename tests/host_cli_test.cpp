@@ -185,6 +185,13 @@ TEST_F(Cli, ScreenshotShowsWhatTheDisplayShows) {
     EXPECT_EQ(p.at(300, 450), (Rgb{0, 0, 0}));
 }
 
+// A pipe cannot be replaced by a rename: the picture goes into it.
+TEST_F(Cli, AScreenshotToStandardOutputGoesIntoThePipe) {
+    auto r = probe({"--screenshot", "/dev/stdout", "picture"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
 TEST_F(Cli, TraceHasOneLinePerEventOfTheProgramOnly) {
     auto r = probe({"--trace", file("t"), "--poke", "e000:0100=01", "--clock", "01:02:03", "clock", "beep"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -458,6 +465,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Clash{"StateAndScreenshot", nullptr, {"--state", "{dir}/x", "--screenshot", "{dir}/x"}, "--state", "--screenshot"},
         Clash{"StateAndTrace", nullptr, {"--trace", "{dir}/x", "--state", "{dir}/x"}, "--state", "--trace"},
+        Clash{"TheStateFilesLock", nullptr, {"--state", "{dir}/x", "--screenshot", "{dir}/x.lock"},
+              "--state {dir}/x (its lock file)", "--screenshot"},
         Clash{"ScreenshotInTheDump", nullptr, {"--dump", "{dir}/d", "--screenshot", "{dir}/d/gvram.bin"}, "--screenshot",
               "--dump {dir}/d (its gvram.bin)"},
         Clash{"TraceInTheDump", nullptr, {"--trace", "{dir}/d/display.txt", "--dump", "{dir}/d"}, "--trace",
