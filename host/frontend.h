@@ -29,15 +29,19 @@ inline void note(int signal_number) { caught = signal_number; }
 // SIGINT and SIGTERM ask a run to stop as closing the window does: the
 // program stops at its next call to the host, the files asked for are still
 // written, and the status is 128 + the signal's number. A second one of the
-// same signal ends the process at once.
+// same signal ends the process at once. A signal ignored from the start (a
+// shell's background job, nohup) stays ignored.
 inline void catch_stop_signals() {
     struct sigaction action {};
     action.sa_handler = stop_detail::note;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read of standard input that waits is cut short.
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (int signal_number : {SIGINT, SIGTERM}) {
+        struct sigaction before {};
+        if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
+        sigaction(signal_number, &action, nullptr);
+    }
 }
 
 // The stop that a caught signal asks for, if one came.
