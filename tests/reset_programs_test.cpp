@@ -60,7 +60,7 @@ std::string text_row(const std::string& tvram, unsigned row) {
     std::string text;
     for (unsigned column = 0; column < 80; ++column) {
         const std::size_t i = (row * 80 + column) * 2;
-        const unsigned code = static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8);
+        const auto code = static_cast<unsigned>(static_cast<uint8_t>(tvram[i]) | (static_cast<uint8_t>(tvram[i + 1]) << 8));
         text += code >= 0x20 && code < 0x7F ? static_cast<char>(code) : code == 0 ? ' ' : '#';
     }
     return text.substr(0, text.find_last_not_of(' ') + 1);
