@@ -34,10 +34,6 @@ Offset next_offset() {
     return {static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
 }
 
-int16_t clamp_to(int32_t v, int16_t size) {
-    return static_cast<int16_t>(std::clamp<int32_t>(v, 0, size - 1));
-}
-
 uint32_t clicks(const fgtest::RecordingHost& host) {
     return static_cast<uint32_t>(std::count_if(host.beeps.begin(), host.beeps.end(),
         [](const fgtest::BeeperEvent& e) { return e.on && e.divisor == 4916; }));
@@ -112,6 +108,14 @@ protected:
             if (o.dx != 0 && o.dy != 0) return seed;
         }
     }
+    // A seed whose first two draws give this step.
+    static unsigned seed_for(Offset step) {
+        for (unsigned seed = 1;; ++seed) {
+            std::srand(seed);
+            const Offset o = next_offset();
+            if (o.dx == step.dx && o.dy == step.dy) return seed;
+        }
+    }
 };
 
 // Agent 0 (uninfected) shares agent 1's cell; agent 1 is infected.
@@ -162,20 +166,27 @@ TEST_F(RandomWalkStep, WithoutIsolationTheNewlyInfectedKeepsItsMove) {
 
 // ---- Walls -------------------------------------------------------------------------
 
-// Over many draws a mover on an edge or a corner never leaves the field.
+// A mover on an edge or a corner that draws a step out of the field stays
+// on the wall cell along that axis and still moves along the other.
 TEST_F(RandomWalkStep, AMoverOnTheEdgeStaysOnTheField) {
-    const int16_t edges[][2] = {{0, 80}, {159, 80}, {80, 0}, {80, 159}, {0, 0}, {159, 159}, {0, 159}};
+    struct Case {
+        int16_t x, y;  // before
+        Offset step;   // what its two draws give
+        int16_t to_x, to_y;
+    };
+    const Case cases[] = {
+        {0, 80, {-1, 0}, 0, 80},     {0, 80, {-1, 1}, 0, 81},     {0, 80, {1, -1}, 1, 79},
+        {159, 80, {1, 1}, 159, 81},  {159, 80, {-1, 0}, 158, 80}, {80, 0, {1, -1}, 81, 0},
+        {80, 159, {-1, 1}, 79, 159}, {0, 0, {-1, -1}, 0, 0},      {159, 159, {1, 1}, 159, 159},
+        {0, 159, {-1, 1}, 0, 159},   {0, 159, {1, -1}, 1, 158},   {159, 0, {1, -1}, 159, 0},
+    };
     population = 1;
-    for (const auto& edge : edges) {
-        for (unsigned seed = 1; seed <= 40; ++seed) {
-            place_agent(0, edge[0], edge[1], STATE_UNINFECTED);
-            std::srand(seed);
-            const Offset o = next_offset();
-            std::srand(seed);
-            pass();
-            EXPECT_EQ(agent_x[0], clamp_to(edge[0] + o.dx, 160)) << edge[0] << "," << edge[1];
-            EXPECT_EQ(agent_y[0], clamp_to(edge[1] + o.dy, 160)) << edge[0] << "," << edge[1];
-        }
+    for (const Case& c : cases) {
+        place_agent(0, c.x, c.y, STATE_UNINFECTED);
+        std::srand(seed_for(c.step));
+        pass();
+        EXPECT_EQ(agent_x[0], c.to_x) << c.x << "," << c.y << " by " << c.step.dx << "," << c.step.dy;
+        EXPECT_EQ(agent_y[0], c.to_y) << c.x << "," << c.y << " by " << c.step.dx << "," << c.step.dy;
     }
 }
 

@@ -138,17 +138,13 @@ TEST(ResetTexts, AreShiftJisByteForByte) {
         const char* name;
         const char* text;
         const std::string& bytes;
-        std::size_t length;
     };
     const Case cases[] = {
-        {"MSG_NO_256_SCREEN", MSG_NO_256_SCREEN, kNo256Screen, 57},
-        {"MSG_16_SCREEN_OK", MSG_16_SCREEN_OK, k16ScreenOk, 54},
-        {"MSG_256_SCREEN_OK", MSG_256_SCREEN_OK, k256ScreenOk, 50},
+        {"MSG_NO_256_SCREEN", MSG_NO_256_SCREEN, kNo256Screen},
+        {"MSG_16_SCREEN_OK", MSG_16_SCREEN_OK, k16ScreenOk},
+        {"MSG_256_SCREEN_OK", MSG_256_SCREEN_OK, k256ScreenOk},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(std::string(c.text), c.bytes) << c.name;
-        EXPECT_EQ(c.bytes.size(), c.length) << c.name;
-    }
+    for (const Case& c : cases) EXPECT_EQ(std::string(c.text), c.bytes) << c.name;
 }
 
 // ---- A refused machine ------------------------------------------------------------

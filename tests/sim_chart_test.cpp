@@ -33,18 +33,21 @@ void set_census(int16_t infected, int16_t recovered = 0, uint8_t agent1 = 100) {
 class Chart : public SimTest {};
 
 TEST_F(Chart, BarHeightIsTheInfectedShareOfTheScale) {
+    // With no count before, the mid mark is infected x half the scale /
+    // population, the fraction dropped.
     struct Case {
         int16_t population;
         int16_t infected;
         int16_t scale;
         int16_t height;
+        int16_t mid;
     };
     const Case cases[] = {
-        {2000, 3, CHART_SCALE_STRAIGHT, 0},   {2000, 5, CHART_SCALE_STRAIGHT, 1},
-        {2000, 1000, CHART_SCALE_STRAIGHT, 240}, {2000, 2000, CHART_SCALE_STRAIGHT, 480},
-        {32767, 32767, CHART_SCALE_STRAIGHT, 480},
-        {2000, 3, CHART_SCALE_RANDOM_WALK, 1},  {2000, 1145, CHART_SCALE_RANDOM_WALK, 458},
-        {2000, 2000, CHART_SCALE_RANDOM_WALK, 800},
+        {2000, 3, CHART_SCALE_STRAIGHT, 0, 0},           {2000, 5, CHART_SCALE_STRAIGHT, 1, 0},
+        {2000, 9, CHART_SCALE_STRAIGHT, 2, 1},           {2000, 1000, CHART_SCALE_STRAIGHT, 240, 120},
+        {2000, 1999, CHART_SCALE_STRAIGHT, 479, 239},    {2000, 2000, CHART_SCALE_STRAIGHT, 480, 240},
+        {32767, 32767, CHART_SCALE_STRAIGHT, 480, 240},  {2000, 3, CHART_SCALE_RANDOM_WALK, 1, 0},
+        {2000, 1145, CHART_SCALE_RANDOM_WALK, 458, 229}, {2000, 2000, CHART_SCALE_RANDOM_WALK, 800, 400},
     };
     for (const Case& c : cases) {
         m.memory.gvram.fill(0);
@@ -57,17 +60,27 @@ TEST_F(Chart, BarHeightIsTheInfectedShareOfTheScale) {
             if (pixel(0, static_cast<uint16_t>(456 - j)) == 100) ++drawn;
         }
         EXPECT_EQ(drawn, c.height) << c.infected << " of " << c.population << " at " << c.scale;
-        EXPECT_EQ(chart_mid, c.infected * (c.scale / 2) / c.population);
+        EXPECT_EQ(chart_mid, c.mid) << c.infected << " of " << c.population << " at " << c.scale;
     }
 }
 
+// (infected + previous) x 240 / population: 1500 x 240 / 2000 = 180; 9 x
+// 240 / 2000 = 1.08, where the mean of the two bars (0 and 1) would be 0.
 TEST_F(Chart, MidMarkIsTheMeanOfThisStepAndThePrevious) {
+    struct Case {
+        int16_t infected;
+        int16_t previous;
+        int16_t mid;
+    };
+    const Case cases[] = {{1000, 500, 180}, {5, 4, 1}, {4, 5, 1}, {0, 2000, 240}};
     population = 2000;
-    set_census(1000);
-    previous_infected = 500;
-    update_chart(0);
-    EXPECT_EQ(chart_mid, 180);  // (1000 + 500) * 240 / 2000
-    EXPECT_EQ(previous_infected, 1000);
+    for (const Case& c : cases) {
+        set_census(c.infected);
+        previous_infected = c.previous;
+        update_chart(0);
+        EXPECT_EQ(chart_mid, c.mid) << c.infected << " after " << c.previous;
+        EXPECT_EQ(previous_infected, c.infected);
+    }
 }
 
 TEST_F(Chart, MarksFollowTheRestrictionAndOnlyInColumnsWithABar) {

@@ -46,17 +46,29 @@ std::string parameter_line() {
     return "Population=[" + std::to_string(population) + "], Width=[160], Height=[160] \r\n";
 }
 
+// The accumulator's wrap at 2^32 cannot show through the low 16 bits it
+// leaves, so a long number is an ordinary row: its low 16 bits.
 TEST(ParseAnswer, ReadsLikeTheRuntimesDecimalConversion) {
     struct Case {
         const char* line;
         int16_t value;
     };
     const Case cases[] = {
-        {"", 0},           {"abc", 0},          {"  +1200abc", 1200}, {"\t\t-5", -5},
-        {"70000", 4464},   {"65537", 1},        {"-1", -1},           {"+-3", 0},
-        {"- 3", 0},        {"12 34", 12},       {"007", 7},           {"4294967297", 1},
-        {"99999999999", -6145},  // the 32-bit accumulator wraps before the cut to 16 bits
-        {"-32768", -32768}, {"32768", -32768},
+        {"", 0},
+        {"abc", 0},
+        {"  +1200abc", 1200},
+        {"\t\t-5", -5},
+        {"70000", 4464},
+        {"65537", 1},
+        {"-1", -1},
+        {"+-3", 0},
+        {"- 3", 0},
+        {"12 34", 12},
+        {"007", 7},
+        {"4294967297", 1},
+        {"99999999999", -6145},
+        {"-32768", -32768},
+        {"32768", -32768},
     };
     for (const Case& c : cases) EXPECT_EQ(parse_answer(c.line), c.value) << '"' << c.line << '"';
 }
@@ -167,10 +179,12 @@ TEST(DialogueInput, EndedInputReadsAsEmptyLines) {
 
 TEST(Title, IsSeventyBytesWithTheEditionTagAt26) {
     compose_title();
-    ASSERT_EQ(std::string(title_text), kTitle);
-    EXPECT_EQ(std::string(title_text).size(), 70u);
-    EXPECT_EQ(std::string(title_text + 26, 13), sjis(" 直進 TYPE2  "));
-    EXPECT_EQ(sjis("FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 ").size(), 26u);
+    const std::string title(title_text);
+    EXPECT_EQ(title, kTitle);
+    ASSERT_EQ(title.size(), 70u);
+    EXPECT_EQ(title.substr(0, 26), sjis("FEVERGRID 感染ｼﾐｭﾚｰｼｮﾝ V3 "));
+    EXPECT_EQ(title.substr(26, 13), sjis(" 直進 TYPE2  "));
+    EXPECT_EQ(title.substr(39), sjis("  （PC-9821ｸﾞﾗﾌｨｯｸﾃﾞﾓﾝｽﾄﾚｰｼｮﾝ）"));
 }
 
 TEST(ScreenTestMessage, OneTextPerCodeAndTheNo256TextForTheRest) {

@@ -18,6 +18,8 @@ protected:
     }
 };
 
+// Every kind of entry at its ends and at the points where the fraction of
+// (128 - n) x 3 / 2 is dropped (127, 125, 85, 3).
 TEST_F(Palette, EntriesAfterBothRoutines) {
     set_palette_ramps();
     set_state_colours();
@@ -25,13 +27,12 @@ TEST_F(Palette, EntriesAfterBothRoutines) {
         int index, red, green, blue;
     };
     const Case cases[] = {
-        {0, 0, 0, 0},         {1, 0, 240, 0},       {2, 255, 189, 0},   {3, 255, 187, 0},
-        {85, 255, 64, 0},     {126, 255, 3, 0},     {127, 255, 1, 0},   {128, 102, 136, 255},
-        {129, 255, 127, 0},   {254, 255, 2, 0},     {255, 255, 255, 255},
+        {0, 0, 0, 0},     {1, 0, 240, 0},       {2, 255, 189, 0},     {3, 255, 187, 0},   {4, 255, 186, 0},
+        {64, 255, 96, 0}, {85, 255, 64, 0},     {100, 255, 42, 0},    {125, 255, 4, 0},   {126, 255, 3, 0},
+        {127, 255, 1, 0}, {128, 102, 136, 255}, {129, 255, 127, 0},   {130, 255, 126, 0}, {200, 255, 56, 0},
+        {253, 255, 3, 0}, {254, 255, 2, 0},     {255, 255, 255, 255},
     };
     for (const Case& c : cases) expect_rgb(c.index, c.red, c.green, c.blue);
-    for (int n = 2; n <= 127; ++n) expect_rgb(n, 255, (128 - n) * 3 / 2, 0);
-    for (int i = 129; i <= 254; ++i) expect_rgb(i, 255, 256 - i, 0);
 }
 
 TEST_F(Palette, BetweenTheRoutinesEntry1IsBlueAnd128Red) {

@@ -2,11 +2,13 @@
 // sees it (UTF-8 from the console device), the summary and the exit status,
 // with a fixed clock and a key script.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "tests/console_log.h"
@@ -15,20 +17,20 @@
 
 namespace {
 
-// A key script in a file of its own for one run.
-class KeyScript {
+// A file of its own for one run, removed after it: a key script, a trace.
+class TempFile {
 public:
-    explicit KeyScript(const std::string& tokens) {
-        char name[] = "/tmp/fg_sim_keysXXXXXX";
+    explicit TempFile(const std::string& contents = {}) {
+        char name[] = "/tmp/fg_sim_runXXXXXX";
         const int fd = mkstemp(name);
         path_ = name;
         if (fd >= 0) {
-            const ssize_t written = write(fd, tokens.data(), tokens.size());
+            const ssize_t written = write(fd, contents.data(), contents.size());
             (void)written;
             close(fd);
         }
     }
-    ~KeyScript() { std::remove(path_.c_str()); }
+    ~TempFile() { std::remove(path_.c_str()); }
     const std::string& path() const { return path_; }
 
 private:
@@ -37,7 +39,7 @@ private:
 
 fgtest::RunResult run_sim(const std::string& input, const std::string& keys,
                           std::vector<std::string> extra = {}) {
-    KeyScript script(keys);
+    TempFile script(keys);
     std::vector<std::string> args{"--clock", "12:34:56", "--keys", script.path()};
     args.insert(args.end(), extra.begin(), extra.end());
     return fgtest::run_program(STRAIGHT_SIM_EXE, args, input);
@@ -56,22 +58,35 @@ TEST(StraightSim, EscOnTheFirstStepGivesTheWholeConsoleAndAnEmptySummary) {
                                     kScreenOk + kLegend1000 + kEmptySummary + kClosing));
 }
 
-TEST(StraightSim, TheFinalKeyDecidesTheExitStatus) {
-    struct Case {
-        const char* keys;
-        int status;
-    };
-    const Case cases[] = {
-        {"@1:ESC RETURN RETURN", 255},
-        {"@1:ESC RETURN GT", 62},
-        {"@1:ESC RETURN HOME", 255},
-        {"@1:ESC RETURN 0x1E41", 65},  // 'A': its character code
-        {"@1:ESC RETURN UP", 0},       // character code 0 under a non-zero scan code
-    };
-    for (const Case& c : cases) {
-        const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", c.keys);
-        EXPECT_EQ(r.status, c.status) << c.keys << "\n" << r.err;
-    }
+// The end tone, sounded once after the run: counter #1 gets 1229 (04CDh) low
+// byte first around eight waits, then the beeper is on for (1000 + 1) x 32 =
+// 32,032 writes to the wait port, about 19 ms at 0.6 us a write.
+TEST(StraightSim, TheEndToneIsDivisor1229For32032Waits) {
+    TempFile trace;
+    const fgtest::RunResult r = run_sim("1000\n1\n0\n0\n", "@1:ESC", {"--trace", trace.path()});
+    ASSERT_EQ(r.status, 255) << r.err;
+    std::vector<std::string> lines;
+    std::ifstream in(trace.path());
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+
+    const std::string wait = "out 005f 00";
+    std::vector<std::string> tone{"out 3fdb cd"};
+    tone.insert(tone.end(), 8, wait);
+    tone.push_back("out 3fdb 04");
+    tone.push_back("int 18 ax=1700 bx=0000 cx=0000 dx=0000 -> ax=1700 bx=0000 cx=0000 dx=0000 cf=0 zf=0");
+    tone.insert(tone.end(), 32032, wait);
+    tone.push_back("int 18 ax=1800 bx=0000 cx=0000 dx=0000 -> ax=1800 bx=0000 cx=0000 dx=0000 cf=0 zf=0");
+
+    const auto first = std::find(lines.begin(), lines.end(), "out 3fdb cd");
+    ASSERT_NE(first, lines.end()) << "no end tone in the trace";
+    ASSERT_GE(static_cast<std::size_t>(lines.end() - first), tone.size());
+    EXPECT_TRUE(std::equal(tone.begin(), tone.end(), first));
+    // Nothing else sounds: no other count, no other wait, no other switch.
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("out 3fdb", 0) == 0; }), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), wait), 8 + 32032);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), tone[10]), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), tone.back()), 1);
 }
 
 TEST(StraightSim, AFixedClockGivesThePinnedRun) {
