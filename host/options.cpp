@@ -56,7 +56,7 @@ constexpr std::array kOptionTable = {
     OptionInfo{"--dump", Kind::dump, "DIR", "at exit write gvram.bin, palette.bin, tvram.bin, display.txt into DIR"},
     OptionInfo{"--screenshot", Kind::screenshot, "FILE", "at exit write a PNG of what the display shows"},
     OptionInfo{"--trace", Kind::trace, "FILE", "write the trace of INT calls, port and register writes"},
-    OptionInfo{"--state", Kind::state, "FILE", "display hardware state: loaded at start when the file exists, saved at exit"},
+    OptionInfo{"--state", Kind::state, "FILE", "display hardware and console cursor: loaded at start when the file exists, saved at exit; one run at a time"},
     OptionInfo{"--speed", Kind::speed, "N", "window: key-buffer senses per second, 0 for as fast as it goes"},
     OptionInfo{"--help", Kind::flag_help, "", "this text (also -h)"},
 };
