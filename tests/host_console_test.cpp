@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,6 +140,8 @@ struct Copy {
     std::u8string host;               // what the host's stderr gets
 };
 
+void PrintTo(const Copy& c, std::ostream* os) { *os << c.name; }
+
 class ConsoleCopy : public ConsoleTest, public ::testing::WithParamInterface<Copy> {};
 
 TEST_P(ConsoleCopy, ToHostStandardErrorAsUtf8) {
@@ -188,6 +191,8 @@ struct LongEcho {
     uint8_t scroll_end;
     uint16_t text_segment;
 };
+
+void PrintTo(const LongEcho& c, std::ostream* os) { *os << c.name; }
 
 class ConsoleLongEcho : public ConsoleTest, public ::testing::WithParamInterface<LongEcho> {
 protected:
