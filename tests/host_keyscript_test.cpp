@@ -135,10 +135,25 @@ TEST(KeyScript, ArbitraryBytesParseOrNameABadToken) {
             text += (*p == '\0') ? std::string(1, '\0') : std::string(p);
         }
         KeyScript s;
-        std::string error = parse_key_script(text, s);
-        if (!error.empty()) {
-            EXPECT_EQ(error.rfind("bad token '", 0), 0u) << error;
+        const std::string error = parse_key_script(text, s);
+        if (error.empty()) continue;
+        // The message quotes a token of the text itself, its bytes shown as
+        // they are or as \xHH.
+        const std::size_t open = error.find('\'');
+        const std::size_t close = error.find('\'', open + 1);
+        ASSERT_NE(close, std::string::npos) << error;
+        std::string token;
+        for (std::size_t i = open + 1; i < close; ++i) {
+            if (error.compare(i, 2, "\\x") == 0) {
+                token += static_cast<char>(std::stoi(error.substr(i + 2, 2), nullptr, 16));
+                i += 3;
+            } else {
+                token += error[i];
+            }
         }
+        EXPECT_FALSE(token.empty()) << error;
+        EXPECT_NE(text.find(token), std::string::npos) << error;
+        EXPECT_EQ(token.find_first_of(" \t\r\n#"), std::string::npos) << error;
     }
 }
 

@@ -61,21 +61,24 @@ std::vector<int16_t> read_samples(const std::string& file) {
 }
 
 TEST(BeeperWave, PitchIsTheTimerClockOverTheDivisor) {
+    // The length in samples at 48 kHz, to the nearest: 19.2192 ms is 922.52
+    // samples, 100.01 ms 4800.48.
     struct Case {
         uint16_t divisor;
         uint64_t length_ns;
+        std::size_t samples;
         double hz;
     };
     const Case cases[] = {
-        {1229, kEndToneNs, kEndToneHz},
-        {4916, 200000000, kClickHz},
-        {0, 1000000000, 2457600.0 / 65536},  // 0 counts 65,536
-        {2458, 100000000, 2457600.0 / 2458},
+        {1229, kEndToneNs, 923, kEndToneHz},
+        {4916, 200000000, 9600, kClickHz},
+        {0, 1000000000, 48000, 2457600.0 / 65536},  // 0 counts 65,536
+        {2458, 100010000, 4800, 2457600.0 / 2458},
     };
     std::vector<int16_t> s;
     for (const Case& c : cases) {
         host::square_wave(c.divisor, c.length_ns, host::kBeeperSampleRate, s);
-        EXPECT_EQ(s.size(), (c.length_ns * host::kBeeperSampleRate + 500000000) / 1000000000) << c.divisor;
+        EXPECT_EQ(s.size(), c.samples) << c.divisor;
         EXPECT_NEAR(pitch(s, host::kBeeperSampleRate), c.hz, c.hz * 0.01) << c.divisor;
     }
 }

@@ -14,11 +14,12 @@ namespace {
 
 constexpr uint64_t kMs = 1000000;
 
-TEST(WindowPacing, DefaultLetsTwoThousandDotsBeFollowed) {
+// 30 senses a second, as the README says: a beat of 1/30 s.
+TEST(WindowPacing, DefaultIsThirtySensesASecond) {
     host::Pacing p(std::nullopt);
-    EXPECT_EQ(p.speed(), host::kDefaultSpeed);
-    EXPECT_GE(p.speed(), 10u);
-    EXPECT_LE(p.speed(), 60u);
+    EXPECT_EQ(p.speed(), 30u);
+    EXPECT_EQ(p.next_sense_at(100 * kMs), 100 * kMs);
+    EXPECT_EQ(p.next_sense_at(101 * kMs), 133333333u);
 }
 
 TEST(WindowPacing, HotkeysStepThroughTheLadder) {
