@@ -186,11 +186,15 @@ TEST_F(MemoryTest, BytesBesideTheRegistersAreOrdinaryRam) {
     EXPECT_EQ(m.memory.pegc.bank, 0x0007);
 }
 
+// The last cell of row 24 (offset 0F9Eh): its code at A0F9Eh, its attribute
+// 2000h above, both ordinary RAM, low byte first.
 TEST_F(MemoryTest, TextMemoryIsRam) {
-    poke16(0xA000, 0x0000, 0x0041);
-    poke16(0xA200, 0x0000, 0x00E5);
-    EXPECT_EQ(peek16(0xA000, 0x0000), 0x0041);
-    EXPECT_EQ(peek16(0xA000, 0x2000), 0x00E5);
+    poke16(0xA000, 0x0F9E, 0x0041);
+    poke16(0xA200, 0x0F9E, 0x00E5);
+    EXPECT_EQ(m.memory.ram[0xA0F9E], 0x41);
+    EXPECT_EQ(m.memory.ram[0xA0F9F], 0x00);
+    EXPECT_EQ(m.memory.ram[0xA2F9E], 0xE5);
+    EXPECT_EQ(m.memory.ram[0xA2F9F], 0x00);
 }
 
 }  // namespace
