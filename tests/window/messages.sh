@@ -15,21 +15,7 @@ if [ "${1:-}" = "--inside" ]; then
 fi
 program=$1
 work=$2
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Waits (at most 20 s) until FILE contains TEXT.
-wait_for_text() {
-    i=0
-    while ! grep -q "$2" "$1" 2>/dev/null; do
-        i=$((i + 1))
-        [ $i -gt 200 ] && return 1
-        sleep 0.1
-    done
-}
+. "$(dirname "$0")/checks.sh"
 
 no_display="-u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy"
 
@@ -59,11 +45,10 @@ run_case() {
         pid=$!
         exec 7>"$work/fifo"
         case "$options" in *--headless*) prompt='入力してください' ;; *) printf '2000\n1\n0\n0\n' >&7; prompt='開始するには' ;; esac
-        wait_for_text "$err" "$prompt" || fail "$name: no prompt"
+        wait_for_text "$err" "$prompt"
         sleep 0.3
         kill -s "$signal" "$pid"
-        wait "$pid"
-        status=$?
+        wait_for_exit "$pid"
         exec 7>&-
         [ -s "$work/state" ] || fail "$name: no state file saved"
     fi

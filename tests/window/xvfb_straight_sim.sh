@@ -30,40 +30,7 @@ fi
 program=$2
 work=$3
 close_window=$4
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# Waits (at most 20 s) until FILE contains TEXT.
-wait_for_text() {
-    i=0
-    while ! grep -q "$2" "$1" 2>/dev/null; do
-        i=$((i + 1))
-        if [ $i -gt 200 ]; then
-            fail "no \"$2\" in $1"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-
-# Waits (at most 20 s) for the program to end; its status in $status.
-wait_for_exit() {
-    i=0
-    while kill -0 "$1" 2>/dev/null; do
-        i=$((i + 1))
-        if [ $i -gt 200 ]; then
-            fail "the program did not end"
-            kill "$1"
-            break
-        fi
-        sleep 0.1
-    done
-    wait "$1"
-    status=$?
-}
+. "$(dirname "$0")/checks.sh"
 
 pixel() {
     convert "$1" -format "%[pixel:p{$2,$3}]" info:
