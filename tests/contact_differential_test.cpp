@@ -33,21 +33,8 @@
 
 namespace {
 
-// Key data of every key a run answers to, and one it ignores.
-constexpr uint16_t kEsc = 0x001B;
-constexpr uint16_t kBs = 0x0E08;
-constexpr uint16_t kR = 0x1372;
-constexpr uint16_t kI = 0x1769;
-constexpr uint16_t kIns = 0x3800;
-constexpr uint16_t kDel = 0x3900;
-constexpr uint16_t kUp = 0x3A00;
-constexpr uint16_t kLeft = 0x3B00;
-constexpr uint16_t kRight = 0x3C00;
-constexpr uint16_t kDown = 0x3D00;
-constexpr uint16_t kHome = 0x3E00;
-constexpr uint16_t kNumSlash = 0x412F;
-constexpr uint16_t kNumStar = 0x452A;
-constexpr uint16_t kLetterA = 0x1E41;
+// Every key a run answers to, and one it ignores.
+using namespace fgtest::keys;
 constexpr uint16_t kAllKeys[] = {kBs,   kR,    kI,    kIns,      kDel,      kUp,     kLeft,
                                  kRight, kDown, kHome, kNumSlash, kNumStar, kLetterA};
 

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr uint16_t kEsc = 0x001B;
-constexpr uint16_t kUp = 0x3A00;
+using fgtest::keys::kEsc;
+using fgtest::keys::kUp;
 constexpr uint16_t kSpace = 0x3420;
 
 class BiosTest : public fgtest::MachineTest {

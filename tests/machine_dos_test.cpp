@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint16_t kA = 0x1E61;      // 'a'
 constexpr uint16_t kB = 0x2E62;      // 'b'
-constexpr uint16_t kUp = 0x3A00;     // no character
+using fgtest::keys::kUp;
 
 class DosTest : public fgtest::MachineTest {
 protected:

@@ -19,20 +19,7 @@ namespace {
 using fgtest::Cells;
 using fgtest::expect_text;
 
-// Key data as the keyboard BIOS hands it over: scan code high.
-constexpr uint16_t KEY_ESC = 0x001B;
-constexpr uint16_t KEY_BS = 0x0E08;
-constexpr uint16_t KEY_R = 0x1372;
-constexpr uint16_t KEY_I = 0x1769;
-constexpr uint16_t KEY_INS = 0x3800;
-constexpr uint16_t KEY_DEL = 0x3900;
-constexpr uint16_t KEY_UP = 0x3A00;
-constexpr uint16_t KEY_LEFT = 0x3B00;
-constexpr uint16_t KEY_RIGHT = 0x3C00;
-constexpr uint16_t KEY_DOWN = 0x3D00;
-constexpr uint16_t KEY_HOME = 0x3E00;
-constexpr uint16_t KEY_NUMSLASH = 0x412F;
-constexpr uint16_t KEY_NUMSTAR = 0x452A;
+using namespace fgtest::keys;
 
 constexpr int16_t kPopulationRow = 16;
 constexpr int16_t kAreaRow = 17;
@@ -147,24 +134,59 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 void nothing() {}
 
 const KeyCase kKeyCases[] = {
-    {"BS", KEY_BS, [] { swap_uninfected_recovered(); refresh_directions(); }, 0, nullptr, 0},
-    {"R", KEY_R, scatter_even_agents, 0, nullptr, 0},
-    {"I", KEY_I, infect_first_eighth, 0, nullptr, 0},
-    {"INS", KEY_INS, grow_population, kPopulationRow, fgtest::text_population_up, ATTR_GREEN},
-    {"DEL", KEY_DEL, shrink_population, kPopulationRow, fgtest::text_population_down,
-     ATTR_RED},
-    {"Up", KEY_UP, [] { ++restriction_ratio; assign_directions_uninfected(); }, 0, nullptr, 0},
+    {"BS", kBs,
+     [] {
+         swap_uninfected_recovered();
+         refresh_directions();
+     },
+     0, nullptr, 0},
+    {"R", kR, scatter_even_agents, 0, nullptr, 0},
+    {"I", kI, infect_first_eighth, 0, nullptr, 0},
+    {"INS", kIns, grow_population, kPopulationRow, fgtest::text_population_up, ATTR_GREEN},
+    {"DEL", kDel, shrink_population, kPopulationRow, fgtest::text_population_down, ATTR_RED},
+    {"Up", kUp,
+     [] {
+         ++restriction_ratio;
+         assign_directions_uninfected();
+     },
+     0, nullptr, 0},
     {"UpWithCharacterByte", 0x3A41,
-     [] { ++restriction_ratio; assign_directions_uninfected(); }, 0, nullptr, 0},
-    {"Left", KEY_LEFT, [] { isolation_on = 1; assign_directions(); }, 0, nullptr, 0},
-    {"Right", KEY_RIGHT, [] { isolation_on = 0; assign_directions(); }, 0, nullptr, 0},
-    {"Down", KEY_DOWN, [] { --restriction_ratio; assign_directions_uninfected(); }, 0, nullptr,
-     0},
-    {"Home", KEY_HOME, [] { clear_vram_256(); }, 0, nullptr, 0},
-    {"NumpadSlash", KEY_NUMSLASH, [] { shrink_field(); refresh_directions(); }, kAreaRow,
-     fgtest::text_area_reduced, ATTR_WHITE},
-    {"NumpadStar", KEY_NUMSTAR, [] { grow_field(); refresh_directions(); }, kAreaRow,
-     fgtest::text_area_enlarged, ATTR_RED},
+     [] {
+         ++restriction_ratio;
+         assign_directions_uninfected();
+     },
+     0, nullptr, 0},
+    {"Left", kLeft,
+     [] {
+         isolation_on = 1;
+         assign_directions();
+     },
+     0, nullptr, 0},
+    {"Right", kRight,
+     [] {
+         isolation_on = 0;
+         assign_directions();
+     },
+     0, nullptr, 0},
+    {"Down", kDown,
+     [] {
+         --restriction_ratio;
+         assign_directions_uninfected();
+     },
+     0, nullptr, 0},
+    {"Home", kHome, [] { clear_vram_256(); }, 0, nullptr, 0},
+    {"NumpadSlash", kNumSlash,
+     [] {
+         shrink_field();
+         refresh_directions();
+     },
+     kAreaRow, fgtest::text_area_reduced, ATTR_WHITE},
+    {"NumpadStar", kNumStar,
+     [] {
+         grow_field();
+         refresh_directions();
+     },
+     kAreaRow, fgtest::text_area_enlarged, ATTR_RED},
     {"NoKey", KEY_NONE, nothing, 0, nullptr, 0},
     {"Space", 0x3420, nothing, 0, nullptr, 0},
     {"Return", 0x1C0D, nothing, 0, nullptr, 0},
@@ -192,7 +214,7 @@ TEST_F(ControlsTest, EscEndsWithoutActionOrDisplay) {
     std::srand(kSeed);
     const Snapshot before = Snapshot::take(kSeed);
     const std::vector<uint16_t> screen = fgtest::text_codes(0, 0, 25 * 80);
-    EXPECT_EQ(press(KEY_ESC), 255);
+    EXPECT_EQ(press(kEsc), 255);
     expect_same(Snapshot::take(kSeed), before);
     EXPECT_EQ(fgtest::text_codes(0, 0, 25 * 80), screen);
 }
@@ -202,8 +224,8 @@ TEST_F(ControlsTest, EscEndsWithoutActionOrDisplay) {
 TEST_F(ControlsTest, ScanCodeZeroIsEsc) { EXPECT_EQ(press(0x0041), 255); }
 
 TEST_F(ControlsTest, OneKeyPerCall) {
-    m.keyboard.push(KEY_INS);
-    m.keyboard.push(KEY_INS);
+    m.keyboard.push(kIns);
+    m.keyboard.push(kIns);
     EXPECT_EQ(handle_controls(), 0);
     EXPECT_EQ(population, 2040);
     EXPECT_EQ(m.keyboard.size(), 1u);
@@ -230,15 +252,15 @@ struct LimitCase {
 void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 const LimitCase kLimitCases[] = {
-    {"DownAtOne", KEY_DOWN, [] { restriction_ratio = 1; }, assign_directions_uninfected, 160, 1,
-     " 160", " 1", nullptr, 0, nullptr, 0},
+    {"DownAtOne", kDown, [] { restriction_ratio = 1; }, assign_directions_uninfected, 160, 1, " 160", " 1", nullptr, 0,
+     nullptr, 0},
     // Past 32767 the ratio would wrap in 16 bits: the up key holds it there.
-    {"UpAt32767", KEY_UP, [] { restriction_ratio = 32767; }, assign_directions_uninfected, 160,
-     32767, " 160", "32767", "99", 0, nullptr, 0},
-    {"SlashAt20", KEY_NUMSLASH, [] { field_width = field_height = 20; }, refresh_directions, 20,
-     3, "  20", " 3", "66", kAreaRow, fgtest::text_area_reduced, ATTR_WHITE},
-    {"StarAt1280", KEY_NUMSTAR, [] { field_width = field_height = 1280; }, refresh_directions,
-     1280, 3, "1280", " 3", "66", kAreaRow, fgtest::text_area_enlarged, ATTR_RED},
+    {"UpAt32767", kUp, [] { restriction_ratio = 32767; }, assign_directions_uninfected, 160, 32767, " 160", "32767",
+     "99", 0, nullptr, 0},
+    {"SlashAt20", kNumSlash, [] { field_width = field_height = 20; }, refresh_directions, 20, 3, "  20", " 3", "66",
+     kAreaRow, fgtest::text_area_reduced, ATTR_WHITE},
+    {"StarAt1280", kNumStar, [] { field_width = field_height = 1280; }, refresh_directions, 1280, 3, "1280", " 3", "66",
+     kAreaRow, fgtest::text_area_enlarged, ATTR_RED},
 };
 
 class LimitTest : public fgtest::SimParamTest<LimitCase> {};
@@ -262,12 +284,12 @@ TEST_P(LimitTest, ValueHeldMessageAndRuleFollow) {
 INSTANTIATE_TEST_SUITE_P(Limits, LimitTest, ::testing::ValuesIn(kLimitCases), fgtest::RowName());
 
 TEST_F(ControlsTest, FieldKeysStepByTwenty) {
-    press(KEY_NUMSLASH);
+    press(kNumSlash);
     EXPECT_EQ(field_width, 140);
     EXPECT_EQ(field_height, 140);
     expect_text(14, 1, fgtest::text_field_size(" 140", " 140"), ATTR_WHITE);
-    press(KEY_NUMSTAR);
-    press(KEY_NUMSTAR);
+    press(kNumStar);
+    press(kNumStar);
     EXPECT_EQ(field_width, 180);
     EXPECT_EQ(field_height, 180);
     // The pair of messages replace each other on row 17.
@@ -277,7 +299,7 @@ TEST_F(ControlsTest, FieldKeysStepByTwenty) {
 TEST_F(ControlsTest, InsAtTheLimitResetsNobody) {
     population = MAX_AGENTS;
     agent_state[MAX_AGENTS - 1] = 50;
-    EXPECT_EQ(press(KEY_INS), 0);
+    EXPECT_EQ(press(kIns), 0);
     EXPECT_EQ(population, MAX_AGENTS);
     EXPECT_EQ(agent_state[MAX_AGENTS - 1], 50);
     expect_text(0, kPopulationRow, fgtest::text_population_up(), ATTR_GREEN);
@@ -287,7 +309,7 @@ TEST_F(ControlsTest, InsAtTheLimitResetsNobody) {
 TEST_F(ControlsTest, InsPastTheLimitGivesExactly32767) {
     population = 32750;
     population_step = 40;
-    press(KEY_INS);
+    press(kIns);
     EXPECT_EQ(population, MAX_AGENTS);
 }
 
@@ -301,7 +323,7 @@ TEST_F(ControlsTest, InsBringsAgentsBackUninfected) {
     agent_state[MAX_AGENTS - 1] = STATE_RECOVERED;
     agent_x[105] = 33;
     agent_dy[105] = -1;
-    press(KEY_INS);
+    press(kIns);
     EXPECT_EQ(population, 110);
     EXPECT_EQ(agent_state[99], 60);
     EXPECT_EQ(agent_state[100], STATE_UNINFECTED);
@@ -319,7 +341,7 @@ TEST_F(ControlsTest, DelCuresEveryTenthInfectedThenDrops) {
     agent_state[1990] = 70;  // a multiple of 10, live when visited
     agent_state[1995] = 70;  // drops out infected
     agent_state[2000] = 70;  // beyond the population: not visited
-    press(KEY_DEL);
+    press(kDel);
     EXPECT_EQ(agent_state[0], STATE_UNINFECTED);
     EXPECT_EQ(agent_state[10], STATE_UNINFECTED);
     EXPECT_EQ(agent_state[20], STATE_UNINFECTED);
@@ -339,15 +361,15 @@ TEST_F(ControlsTest, DelStopsAtOneLiveAgent) {
     population_step = 40;
     agent_state[1] = 80;
     agent_state[20] = 80;
-    press(KEY_DEL);
+    press(kDel);
     EXPECT_EQ(population, 10);
-    press(KEY_DEL);
+    press(kDel);
     EXPECT_EQ(population, 1);
-    press(KEY_DEL);
+    press(kDel);
     EXPECT_EQ(population, 1);
     expect_text(0, kPopulationRow, fgtest::text_population_down(), ATTR_RED);
     EXPECT_EQ(agent_state[1], 80);
-    press(KEY_INS);
+    press(kIns);
     EXPECT_EQ(population, 41);
     EXPECT_EQ(agent_state[1], STATE_UNINFECTED);
     EXPECT_EQ(agent_state[20], STATE_UNINFECTED);
@@ -357,7 +379,7 @@ TEST_F(ControlsTest, DelStopsAtOneLiveAgent) {
 TEST_F(ControlsTest, IBelowEightAgentsChangesNothing) {
     population = 7;
     agent_state[0] = STATE_RECOVERED;
-    press(KEY_I);
+    press(kI);
     EXPECT_EQ(agent_state[0], STATE_RECOVERED);
     for (int i = 1; i < 8; ++i) EXPECT_EQ(agent_state[i], STATE_UNINFECTED);
 }
@@ -367,7 +389,7 @@ TEST_F(ControlsTest, IInfectsTheFirstEighthWhateverTheirState) {
     agent_state[100] = 3;
     agent_dx[5] = 1;
     agent_dy[5] = -1;
-    press(KEY_I);
+    press(kI);
     for (int i = 0; i < 250; ++i) ASSERT_EQ(agent_state[i], STATE_NEWLY_INFECTED) << i;
     EXPECT_EQ(agent_state[250], STATE_UNINFECTED);
     EXPECT_EQ(agent_dx[5], 1);
@@ -382,7 +404,7 @@ TEST_F(ControlsTest, BsSwapsUninfectedAndRecoveredOnly) {
     agent_state[2] = 64;
     agent_state[3] = STATE_NEWLY_INFECTED;
     agent_state[4] = STATE_RECOVERED;  // not live
-    press(KEY_BS);
+    press(kBs);
     EXPECT_EQ(agent_state[0], STATE_RECOVERED);
     EXPECT_EQ(agent_state[1], STATE_UNINFECTED);
     EXPECT_EQ(agent_state[2], 64);
@@ -403,7 +425,7 @@ TEST_F(ControlsTest, RScattersEvenAgentsAndBlanksTheField) {
     for (uint16_t cy = 0; cy < 40; ++cy) {
         for (uint16_t cx = 0; cx < 41; ++cx) put_field_dot(cx, cy, 128);
     }
-    press(KEY_R);
+    press(kR);
 
     std::srand(kSeed);
     for (int i = 0; i < 8; i += 2) {
@@ -437,7 +459,7 @@ TEST_F(ControlsTest, RScattersEvenAgentsAndBlanksTheField) {
 TEST_F(ControlsTest, HomeClearsTheGraphicsMemoryNotTheText) {
     m.memory.gvram.fill(7);
     put_text(0, 20, ATTR_WHITE, "HOME");
-    press(KEY_HOME);
+    press(kHome);
     const auto& gvram = m.memory.gvram;
     EXPECT_TRUE(std::all_of(gvram.begin(), gvram.begin() + 10 * 32768,
                             [](uint8_t b) { return b == 0; }));
@@ -492,7 +514,7 @@ TEST_F(ControlsTest, IsolationLightsItsWord) {
         expect_text(0, 6, fgtest::text_isolation(), ATTR_RED);
         expect_text(10, 6, fgtest::text_release(), ATTR_WHITE);
     }
-    press(KEY_RIGHT);
+    press(kRight);
     EXPECT_EQ(isolation_on, 0);
     expect_text(0, 6, fgtest::text_isolation(), ATTR_WHITE);
     expect_text(10, 6, fgtest::text_release(), ATTR_GREEN);
@@ -502,9 +524,9 @@ TEST_F(ControlsTest, IsolationLightsItsWord) {
 // leaves a tail of the other.
 TEST_F(ControlsTest, ShareTextReplacesNormalInPlace) {
     const std::vector<uint16_t> after_text = fgtest::text_codes(11, 3, 1);
-    press(KEY_UP);
+    press(kUp);
     expect_text(2, 3, fgtest::text_percent_down("50"), ATTR_WHITE);
-    press(KEY_DOWN);
+    press(kDown);
     expect_text(2, 3, fgtest::text_normal(), ATTR_WHITE);
     EXPECT_EQ(fgtest::text_codes(11, 3, 1), after_text);
 }

@@ -66,6 +66,14 @@ inline void place_agent(int16_t i, int16_t x, int16_t y, uint8_t state, int16_t 
     agent_dy[i] = dy;
 }
 
+// An agent as a table row gives it: its cell, state and step.
+struct Agent {
+    int16_t x, y;
+    uint8_t state;
+    int16_t dx = 0, dy = 0;
+};
+inline void place_agent(int16_t i, const Agent& a) { place_agent(i, a.x, a.y, a.state, a.dx, a.dy); }
+
 // The graphics memory byte of pixel (x, y) by the linear addressing, rows
 // above the picture included (they wrap to the end of the 512 KB).
 inline uint8_t gvram_pixel(int32_t x, int32_t y) {

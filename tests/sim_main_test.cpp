@@ -19,7 +19,7 @@ namespace {
 
 namespace texts = fgtest::texts;
 
-constexpr uint16_t kEsc = 0x001B;
+using fgtest::keys::kEsc;
 
 template <class Base>
 class MainFixture : public Base {

@@ -11,21 +11,10 @@
 
 namespace {
 
+using fgtest::Agent;
+using fgtest::cell_colour;
+using fgtest::place_agent;
 using fgtest::SimTest;
-
-struct Agent {
-    int16_t x, y;
-    uint8_t state;
-    int16_t dx = 0, dy = 0;
-};
-
-void place(int16_t i, const Agent& a) {
-    agent_x[i] = a.x;
-    agent_y[i] = a.y;
-    agent_state[i] = a.state;
-    agent_dx[i] = a.dx;
-    agent_dy[i] = a.dy;
-}
 
 // A pass as the step loop makes it, on the store as the test left it.
 void pass() {
@@ -37,17 +26,6 @@ void pass() {
 int16_t contact(int16_t i) {
     sync_contact_index();
     return test_contact(i);
-}
-
-uint8_t pixel(uint32_t x, uint32_t y) {
-    return machine::the_machine().memory.gvram[(y * 640 + x) % machine::kGraphicsMemory];
-}
-
-// The colour of a field cell's two pixels, or -1 when they differ.
-int cell_colour(int16_t cx, int16_t cy) {
-    const auto x = static_cast<uint32_t>(319 + 2 * cx);
-    const auto y = static_cast<uint32_t>(2 + 2 * cy);
-    return pixel(x, y) == pixel(x + 1, y) ? pixel(x, y) : -1;
 }
 
 class Contact : public SimTest {};
@@ -65,18 +43,18 @@ TEST_F(Contact, OnlyCellsStrictlyInsideTheFieldInfect) {
     };
     population = 2;
     for (const Case& c : cases) {
-        place(0, {c.x, c.y, STATE_UNINFECTED});
-        place(1, {c.x, c.y, 100});
+        place_agent(0, {c.x, c.y, STATE_UNINFECTED});
+        place_agent(1, {c.x, c.y, 100});
         EXPECT_EQ(contact(0), c.infects ? STATE_NEWLY_INFECTED : STATE_UNINFECTED)
             << c.x << ',' << c.y;
     }
     // A smaller field moves the ring in.
     field_width = field_height = 20;
-    place(0, {19, 5, STATE_UNINFECTED});
-    place(1, {19, 5, 100});
+    place_agent(0, {19, 5, STATE_UNINFECTED});
+    place_agent(1, {19, 5, 100});
     EXPECT_EQ(contact(0), STATE_UNINFECTED);
-    place(0, {18, 18, STATE_UNINFECTED});
-    place(1, {18, 18, 100});
+    place_agent(0, {18, 18, STATE_UNINFECTED});
+    place_agent(1, {18, 18, 100});
     EXPECT_EQ(contact(0), STATE_NEWLY_INFECTED);
 }
 
@@ -97,18 +75,18 @@ TEST_F(Contact, OnlyALiveInfectedAgentOnTheSameCellCounts) {
     };
     for (const Case& c : cases) {
         population = c.live;
-        place(0, {10, 10, STATE_UNINFECTED});
-        place(1, c.other);
+        place_agent(0, {10, 10, STATE_UNINFECTED});
+        place_agent(1, c.other);
         EXPECT_EQ(contact(0), c.result)
             << c.other.x << ',' << c.other.y << " state " << int{c.other.state};
     }
     // Without contact the agent's own state comes back; with it, 127 for
     // any state (the state rule decides what it means).
     population = 2;
-    place(0, {10, 10, 64});
-    place(1, {12, 12, 127});
+    place_agent(0, {10, 10, 64});
+    place_agent(1, {12, 12, 127});
     EXPECT_EQ(contact(0), 64);
-    place(0, {12, 12, STATE_RECOVERED});
+    place_agent(0, {12, 12, STATE_RECOVERED});
     EXPECT_EQ(contact(0), STATE_NEWLY_INFECTED);
 }
 
@@ -116,9 +94,9 @@ class StepPass : public SimTest {};
 
 TEST_F(StepPass, InfectionRunsAlongAChainWithinOnePass) {
     population = 3;
-    place(0, {5, 5, 127});                       // standing infected
-    place(1, {5, 5, STATE_UNINFECTED, 1, 0});    // caught on (5,5), moves to (6,5)
-    place(2, {6, 5, STATE_UNINFECTED});          // caught by agent 1 on its new cell
+    place_agent(0, {5, 5, 127});                     // standing infected
+    place_agent(1, {5, 5, STATE_UNINFECTED, 1, 0});  // caught on (5,5), moves to (6,5)
+    place_agent(2, {6, 5, STATE_UNINFECTED});        // caught by agent 1 on its new cell
     pass();
     EXPECT_EQ(agent_state[0], 126);
     EXPECT_EQ(agent_state[1], STATE_NEWLY_INFECTED);
@@ -128,9 +106,9 @@ TEST_F(StepPass, InfectionRunsAlongAChainWithinOnePass) {
 
 TEST_F(StepPass, ALaterAgentInfectsAnEarlierOneOnlyFromWhereTheLastPassLeftIt) {
     population = 3;
-    place(0, {5, 5, STATE_UNINFECTED});          // agent 2 is still on (5,5) when 0 is tested
-    place(1, {6, 5, STATE_UNINFECTED});          // agent 2 gets to (6,5) only after 1 is tested
-    place(2, {5, 5, 100, 1, 0});
+    place_agent(0, {5, 5, STATE_UNINFECTED});  // agent 2 is still on (5,5) when 0 is tested
+    place_agent(1, {6, 5, STATE_UNINFECTED});  // agent 2 gets to (6,5) only after 1 is tested
+    place_agent(2, {5, 5, 100, 1, 0});
     pass();
     EXPECT_EQ(agent_state[0], STATE_NEWLY_INFECTED);
     EXPECT_EQ(agent_state[1], STATE_UNINFECTED);
@@ -139,9 +117,9 @@ TEST_F(StepPass, ALaterAgentInfectsAnEarlierOneOnlyFromWhereTheLastPassLeftIt) {
 
 TEST_F(StepPass, AnAgentThatRecoversStopsInfectingTheAgentsAfterIt) {
     population = 3;
-    place(0, {5, 5, STATE_UNINFECTED, 1, 0});  // tested while agent 1 is still in state 2
-    place(1, {5, 5, 2});
-    place(2, {5, 5, STATE_UNINFECTED});  // tested after agent 1 went to 1
+    place_agent(0, {5, 5, STATE_UNINFECTED, 1, 0});  // tested while agent 1 is still in state 2
+    place_agent(1, {5, 5, 2});
+    place_agent(2, {5, 5, STATE_UNINFECTED});  // tested after agent 1 went to 1
     pass();
     EXPECT_EQ(agent_state[0], STATE_NEWLY_INFECTED);
     EXPECT_EQ(agent_state[1], STATE_RECOVERED);
@@ -150,8 +128,8 @@ TEST_F(StepPass, AnAgentThatRecoversStopsInfectingTheAgentsAfterIt) {
 
 TEST_F(StepPass, ContactIsTestedOnTheCellBeforeTheMove) {
     population = 2;
-    place(0, {5, 5, STATE_UNINFECTED, 1, 0});  // steps onto the infected cell
-    place(1, {6, 5, 100});
+    place_agent(0, {5, 5, STATE_UNINFECTED, 1, 0});  // steps onto the infected cell
+    place_agent(1, {6, 5, 100});
     pass();
     EXPECT_EQ(agent_state[0], STATE_UNINFECTED);
     pass();  // now it starts on (6,5): caught, and runs on
@@ -180,7 +158,7 @@ TEST_F(StepPass, WallsPutTheAgentOnTheWallCellAndReverseTheStep) {
     population = 1;
     for (const Case& c : cases) {
         field_width = field_height = c.field;
-        place(0, c.before);
+        place_agent(0, c.before);
         pass();
         EXPECT_EQ(agent_x[0], c.after.x) << c.before.x << ',' << c.before.y;
         EXPECT_EQ(agent_y[0], c.after.y) << c.before.x << ',' << c.before.y;
@@ -193,7 +171,7 @@ TEST_F(StepPass, ARecoveredAgentThatStandsGetsAStepAndMovesFromTheNext) {
     restriction_ratio = 25;  // agent 1 would not move by the rule
     isolation_on = 1;
     population = 2;
-    place(1, {50, 50, STATE_RECOVERED});
+    place_agent(1, {50, 50, STATE_RECOVERED});
     pass();
     EXPECT_EQ(agent_x[1], 50);
     EXPECT_EQ(agent_y[1], 50);
@@ -209,8 +187,8 @@ TEST_F(StepPass, IsolationStopsANewlyInfectedAgentAfterTheMoveOfItsStep) {
     for (int isolation : {0, 1, -1}) {
         isolation_on = static_cast<int16_t>(isolation);
         population = 2;
-        place(0, {5, 5, 127});
-        place(1, {5, 5, STATE_UNINFECTED, 1, 1});
+        place_agent(0, {5, 5, 127});
+        place_agent(1, {5, 5, STATE_UNINFECTED, 1, 1});
         pass();
         EXPECT_EQ(agent_state[1], STATE_NEWLY_INFECTED);
         EXPECT_EQ(agent_x[1], 6) << isolation;
@@ -220,16 +198,16 @@ TEST_F(StepPass, IsolationStopsANewlyInfectedAgentAfterTheMoveOfItsStep) {
     }
     // An agent already infected keeps its step under isolation.
     isolation_on = 1;
-    place(0, {5, 5, 90, 1, 0});
+    place_agent(0, {5, 5, 90, 1, 0});
     pass();
     EXPECT_EQ(agent_dx[0], 1);
 }
 
 TEST_F(StepPass, TheStateCountsDownAndTheDotTakesItsColour) {
     population = 3;
-    place(0, {10, 10, 127, 1, 0});
-    place(1, {20, 20, 2, 0, 1});
-    place(2, {30, 30, STATE_UNINFECTED});
+    place_agent(0, {10, 10, 127, 1, 0});
+    place_agent(1, {20, 20, 2, 0, 1});
+    place_agent(2, {30, 30, STATE_UNINFECTED});
     for (int16_t i = 0; i < 3; ++i) put_field_dot(static_cast<uint16_t>(agent_x[i]),
                                                   static_cast<uint16_t>(agent_y[i]), 77);
     pass();
@@ -245,7 +223,7 @@ TEST_F(StepPass, TheStateCountsDownAndTheDotTakesItsColour) {
 
 TEST_F(StepPass, AnAgentInfectedAtStepTRecoversAfterStepTPlus126) {
     population = 1;
-    place(0, {10, 10, STATE_NEWLY_INFECTED});
+    place_agent(0, {10, 10, STATE_NEWLY_INFECTED});
     for (int k = 1; k <= 125; ++k) pass();
     EXPECT_EQ(agent_state[0], 2);
     pass();
@@ -258,11 +236,11 @@ TEST_F(StepPass, EachInfectionByContactClicksOnceWhenClicksAreOn) {
     for (int click : {0, 1, -1}) {
         click_on = static_cast<int16_t>(click);
         population = 5;
-        place(0, {5, 5, 100});
-        place(1, {5, 5, STATE_UNINFECTED});
-        place(2, {5, 5, STATE_UNINFECTED});
-        place(3, {5, 5, STATE_RECOVERED});
-        place(4, {9, 9, STATE_UNINFECTED});
+        place_agent(0, {5, 5, 100});
+        place_agent(1, {5, 5, STATE_UNINFECTED});
+        place_agent(2, {5, 5, STATE_UNINFECTED});
+        place_agent(3, {5, 5, STATE_RECOVERED});
+        place_agent(4, {9, 9, STATE_UNINFECTED});
         start_trace();
         pass();
         stop_trace();
@@ -275,8 +253,8 @@ TEST_F(StepPass, EachInfectionByContactClicksOnceWhenClicksAreOn) {
 
 TEST_F(StepPass, DotsOfAgentsBeyondThePopulationStay) {
     population = 1;
-    place(0, {10, 10, STATE_UNINFECTED, 1, 0});
-    place(1, {40, 40, 127, 1, 0});
+    place_agent(0, {10, 10, STATE_UNINFECTED, 1, 0});
+    place_agent(1, {40, 40, 127, 1, 0});
     put_field_dot(40, 40, 127);
     pass();
     EXPECT_EQ(agent_x[1], 40);
@@ -289,7 +267,7 @@ protected:
     void SetUp() override {
         SimTest::SetUp();
         population = 4;
-        for (int16_t i = 0; i < 4; ++i) place(i, {10, 10, 100, 1, 0});
+        for (int16_t i = 0; i < 4; ++i) place_agent(i, {10, 10, 100, 1, 0});
     }
     // ESC at the key poll of step n: steps 0 to n - 1 run whole.
     void esc_at_step(uint32_t n) { host.timed_keys.emplace(n + 1, 0x001B); }
@@ -316,9 +294,9 @@ TEST_F(StepLoop, KeysThenChartThenAgentsAndTwoStepsPerColumn) {
 
 TEST_F(StepLoop, TheRunEndsByItselfWhenOneInfectedIsLeft) {
     population = 3;
-    place(0, {10, 10, 2});
-    place(1, {20, 20, 3});
-    place(2, {30, 30, STATE_UNINFECTED});
+    place_agent(0, {10, 10, 2});
+    place_agent(1, {20, 20, 3});
+    place_agent(2, {30, 30, STATE_UNINFECTED});
     // Step 0 counts 2 infected; step 1 counts 1 and ends with the
     // uninfected count before anyone moves.
     EXPECT_EQ(run_simulation(), 1);

@@ -27,6 +27,25 @@ namespace fgtest {
 
 constexpr uint16_t kReturnKey = 0x1C0D;
 
+// Key data as the keyboard BIOS hands them over, scan code high and
+// character code low: the keys that the programs answer to.
+namespace keys {
+constexpr uint16_t kEsc = 0x001B;
+constexpr uint16_t kBs = 0x0E08;
+constexpr uint16_t kR = 0x1372;
+constexpr uint16_t kI = 0x1769;
+constexpr uint16_t kIns = 0x3800;
+constexpr uint16_t kDel = 0x3900;
+constexpr uint16_t kUp = 0x3A00;
+constexpr uint16_t kLeft = 0x3B00;
+constexpr uint16_t kRight = 0x3C00;
+constexpr uint16_t kDown = 0x3D00;
+constexpr uint16_t kHome = 0x3E00;
+constexpr uint16_t kNumSlash = 0x412F;
+constexpr uint16_t kNumStar = 0x452A;
+constexpr uint16_t kLetterA = 0x1E41;
+}  // namespace keys
+
 struct BeeperEvent {
     bool on;
     uint16_t divisor;
