@@ -111,7 +111,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    bool open();
+    // False with no window, why_not saying what was missing.
+    bool open(std::string& why_not);
     // False with no display that shows anything; display_found says whether
     // there was one (and the window could not be made on it).
     bool open_video(bool& display_found);
@@ -167,7 +168,7 @@ Window::~Window() {
     SDL_LogSetOutputFunction(saved_log_, saved_log_data_);
 }
 
-bool Window::open() {
+bool Window::open(std::string& why_not) {
     SDL_LogGetOutputFunction(&saved_log_, &saved_log_data_);
     SDL_LogSetOutputFunction(log_to_stderr, program_.data());
     // The host takes SIGINT and SIGTERM itself, to name them when they stop a run.
@@ -180,8 +181,7 @@ bool Window::open() {
         held.release(display_found);
     }
     if (!opened) {
-        std::fprintf(stderr, "%s: %s: running headless (--screenshot FILE saves a picture of the end)\n",
-                     program_.c_str(), display_found ? "cannot open a window" : "no display");
+        why_not = display_found ? "cannot open a window (" + std::string(SDL_GetError()) + ")" : "no display";
         return false;
     }
     bool sound = false;
@@ -454,8 +454,13 @@ void Window::finish(machine::Machine& m) {
 
 std::unique_ptr<Frontend> open_window(const Options& options, const char* program_name, bool dialogue_in_window) {
     auto window = std::make_unique<Window>(program_name, options.speed, dialogue_in_window);
-    if (!window->open()) return nullptr;
-    return window;
+    std::string why_not;
+    if (window->open(why_not)) return window;
+    std::string picture = options.screenshot_file.empty()
+                              ? "--screenshot FILE saves a picture of the end"
+                              : "the picture of the end goes to " + options.screenshot_file;
+    std::fprintf(stderr, "%s: %s: running headless (%s)\n", program_name, why_not.c_str(), picture.c_str());
+    return nullptr;
 }
 
 std::unique_ptr<Frontend> open_window(const Options& options, const char* program_name) {

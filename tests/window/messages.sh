@@ -84,6 +84,7 @@ mkdir -p "$work" && rm -f "$work"/*
 printf 'RETURN @20:ESC RETURN\n' >"$work/keys"
 cases <<EOF
 no display|$no_display|-|-|255|first:straight_sim: no display: running headless (--screenshot FILE saves a picture of the end)|XDG_RUNTIME_DIR SDL
+no display, a screenshot asked for|$no_display|--screenshot $work/end.png|-|255|first:straight_sim: no display: running headless (the picture of the end goes to $work/end.png)|XDG_RUNTIME_DIR SDL
 --headless with no display|$no_display|--headless|-|255|-|display headless SDL
 SIGTERM to a headless run waiting for an answer|$no_display|--headless|TERM|143|straight_sim: terminated (SIGTERM): program stopped
 EOF
