@@ -66,6 +66,8 @@ public:
     HeldStderr() {
         std::fflush(stderr);
         held_ = std::tmpfile();
+        // With no standard error open the file would take its place: nothing to hold.
+        if (held_ != nullptr && fileno(held_) <= STDERR_FILENO) give_back();
         saved_ = held_ != nullptr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0) : -1;
         if (saved_ < 0 || dup2(fileno(held_), STDERR_FILENO) < 0) give_back();
     }
