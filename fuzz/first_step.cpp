@@ -43,12 +43,15 @@ std::unique_ptr<FirstStep> capture(int16_t ratio) {
     };
     char dialogue[32];
     std::snprintf(dialogue, sizeof dialogue, "2000\n%d\n0\n0\n", ratio);
+    int status = 0;
     {
         Streams streams(dialogue);
-        dos_main(0, nullptr);
+        status = dos_main(0, nullptr);
     }
     m.attach(nullptr);
     if (!captured || restriction_ratio != ratio) fail("no first step with restriction %d", ratio);
+    // ESC, then RETURN as the final key.
+    if (status != 255) fail("the capture's run ended with status %d", status);
     return first;
 }
 

@@ -9,14 +9,15 @@
 // Input: the run's start (sim_checks.h: restriction, population step,
 // population, field, isolation, click, seed, steps), the final key's data,
 // then key commands. When the commands run out no key comes; after the
-// steps, or when the run's work passes its budget (a few thousand agent
+// steps, or when the run's work passes its budget (some 1,700 agent
 // updates), the next step reads ESC.
 //
 // After every pass the store and the settings must keep what the rest of
 // the system relies on; the contact index must answer as the all-pairs rule
 // (checked up to 128 live agents); a run that the chart ends must end on a
 // census of at most one infected agent, with the uninfected count as its
-// result; the final key must leave the picture as its rule says.
+// result; leaving the picture must give the final key's result as its rule
+// says.
 #include <cstdint>
 
 #include "fuzz/sim_checks.h"
