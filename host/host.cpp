@@ -1,5 +1,6 @@
 #include "host/host.h"
 
+#include <fcntl.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -257,9 +258,24 @@ bool write_outputs(const Options& options, const char* program_name, const machi
     return ok;
 }
 
+// A standard descriptor closed at start (2>&-) is given /dev/null, so that
+// no file or connection the run opens takes its number and receives what is
+// meant for standard input, output or error.
+void keep_standard_descriptors_taken() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        int null_fd = open("/dev/null", O_RDWR);
+        if (null_fd >= 0 && null_fd != fd) {
+            dup2(null_fd, fd);
+            close(null_fd);
+        }
+    }
+}
+
 }  // namespace
 
 int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
+    keep_standard_descriptors_taken();
     // A closed standard output or error (a pipe whose reader has gone) fails
     // its writes instead of ending the run.
     std::signal(SIGPIPE, SIG_IGN);

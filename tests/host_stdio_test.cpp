@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ struct Child {
 };
 
 // Starts a program of this build with the given descriptors as its
-// standard input, output and error.
+// standard input, output and error; -1 starts it with that one closed.
 pid_t spawn(const std::string& program, std::vector<std::string> args, int in, int out, int err) {
     args.insert(args.begin(), {fgtest::binary_path(program), "--headless"});
     std::vector<char*> argv;
@@ -44,9 +45,11 @@ pid_t spawn(const std::string& program, std::vector<std::string> args, int in, i
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in, 0);
-    posix_spawn_file_actions_adddup2(&actions, out, 1);
-    posix_spawn_file_actions_adddup2(&actions, err, 2);
+    const int fds[3] = {in, out, err};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fds[fd] < 0) posix_spawn_file_actions_addclose(&actions, fd);
+        else posix_spawn_file_actions_adddup2(&actions, fds[fd], fd);
+    }
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&actions);
@@ -238,6 +241,33 @@ INSTANTIATE_TEST_SUITE_P(
         ClosedErr{"ScreenResetWithStateAndTrace", "reset/screen_reset", {"--state", "DIR/s", "--trace", "DIR/t"}, "", 0,
                   {"s", "t"}}),
     fgtest::RowName());
+
+// Started with standard error closed (2>&-): the trace file must not take
+// descriptor 2 and receive the console's copy.
+TEST(ClosedAtStart, StandardErrorLeavesTheTraceFileItsOwnContent) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("fg_stdio_" + std::to_string(getpid()) + "_closed");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int in[2];
+    ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+    const std::string answers = "500\n1\n0\n0\n";
+    ASSERT_EQ(write(in[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+    close(in[1]);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const fs::path trace = dir / "t";
+    const pid_t pid = spawn(kStraightSim, {"--max-polls", "5", "--trace", trace.string()}, in[0], null, -1);
+    close(in[0]);
+    close(null);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(wait_for(pid).status, 255);
+    std::ifstream file(trace);
+    std::string first_line;
+    std::getline(file, first_line);
+    EXPECT_EQ(first_line.rfind("int ", 0), 0u) << first_line;
+    const std::string all((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(all.find("FEVERGRID"), std::string::npos);
+    fs::remove_all(dir);
+}
 
 // ---- The console copy as a log -------------------------------------------
 
