@@ -19,8 +19,8 @@ struct IndexTables {
     // counted.
     uint32_t counted_at[MAX_AGENTS];
     // The cell and state each agent was last counted from. Below
-    // seen_extent an agent was live when it was counted, so where the store
-    // still matches these, its count is right: the sync compares whole
+    // synced_extent an agent was live when it was counted, so where the
+    // store still matches these, its count is right: the sync compares whole
     // blocks at once and looks closer only where something was written.
     int16_t seen_x[MAX_AGENTS];
     int16_t seen_y[MAX_AGENTS];
@@ -33,10 +33,10 @@ struct IndexTables {
     uint16_t infected_on_cell[GRID_CELLS + 1];
 };
 IndexTables tables;
-int32_t seen_extent = 0;
+// The population at the last sync: the agents below it were counted as
+// live, those from it up are counted nowhere.
+int32_t synced_extent = 0;
 constexpr int32_t SYNC_BLOCK = 256;
-// Agents from this number up are counted nowhere.
-int32_t counted_extent = 0;
 
 // The cell key (cell number plus 1) of (x, y), or 0 beyond the grid.
 inline uint32_t cell_key(int16_t x, int16_t y) {
@@ -81,8 +81,8 @@ inline bool unchanged(int32_t first, int32_t count) {
 
 void sync_contact_index() {
     const int32_t live = population > 0 ? population : 0;
-    const int32_t end = counted_extent > live ? counted_extent : live;
-    const int32_t trusted = seen_extent < live ? seen_extent : live;
+    const int32_t end = synced_extent > live ? synced_extent : live;
+    const int32_t trusted = synced_extent < live ? synced_extent : live;
     // After a pass with no key since, nothing has changed: the blocks
     // compare equal and only the changes are written.
     for (int32_t first = 0; first < trusted; first += SYNC_BLOCK) {
@@ -92,11 +92,11 @@ void sync_contact_index() {
     }
     for (int32_t j = trusted; j < live; ++j) count_agent(j);
     for (int32_t j = live; j < end; ++j) move_count(j, 0);
-    counted_extent = live;
-    seen_extent = live;
+    synced_extent = live;
 }
 
-// Within a pass i is live, below both extents: only its own count moves.
+// Within a pass i is live, below the synced extent: only its own count
+// moves.
 void settle_contact_index(int16_t i) { count_agent(i); }
 
 int16_t other_infected_on_cell(int16_t i, int16_t x, int16_t y) {
