@@ -179,15 +179,24 @@ std::string usage(std::string_view program_name) {
                        "Runs " + std::string(program_name) +
                        " on the virtual PC-9821. Options come before the program's arguments:\n";
     for (const OptionInfo& o : kOptionTable) {
-        std::string left = "  " + std::string(o.name);
-        if (!o.value_name.empty()) left += " " + std::string(o.value_name);
+        // Appended piece by piece: gcc 12 at -O3 warns falsely (-Wrestrict)
+        // on a literal + std::string.
+        std::string left = "  ";
+        left += o.name;
+        if (!o.value_name.empty()) {
+            left += ' ';
+            left += o.value_name;
+        }
         if (left.size() < 26) left.resize(26, ' ');
         else left += "  ";
         text += left + std::string(o.help) + "\n";
     }
     text += "Key script: whitespace-separated tokens [@N:]KEY, '#' comments to the line end;\n"
             "KEY is 0xHHHH key data or a name:";
-    for (const NamedKey& k : kNamedKeys) text += " " + std::string(k.name);
+    for (const NamedKey& k : kNamedKeys) {
+        text += ' ';
+        text += k.name;
+    }
     text += "\n@N: puts the key in the buffer just before the N-th key-buffer sense;\n"
             "untimed keys go to the waiting reads, which get RETURN when none is left.\n"
             "Exit status: the program's; 2 for a bad option, value, key script or state file,\n"

@@ -68,7 +68,7 @@ TEST_F(ConsoleTest, WrapsAtColumn80AndKeepsADoubleByteCharacterWhole) {
 }
 
 TEST_F(ConsoleTest, LineFeedAtTheScrollEndScrollsTheScrollArea) {
-    for (int i = 0; i < 26; ++i) console.write("L" + std::to_string(i) + "\r\n");
+    for (int i = 0; i < 26; ++i) console.write(std::string("L").append(std::to_string(i)).append("\r\n"));
     // Lines 0 and 1 have scrolled off; line 25 stands on row 23, row 24 is blank.
     EXPECT_EQ(row_text(0, 3), "L2 ");
     EXPECT_EQ(row_text(23, 3), "L25");

@@ -495,7 +495,7 @@ TEST_P(SettingsDisplayTest, RatioAndShare) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ratios, SettingsDisplayTest, ::testing::ValuesIn(kDisplayCases),
-                         [](const auto& p) { return "N" + std::to_string(p.param.ratio); });
+                         [](const auto& p) { return std::string("N").append(std::to_string(p.param.ratio)); });
 
 TEST_F(ControlsTest, NoKeyWritesTheFiveTexts) {
     EXPECT_EQ(press(KEY_NONE), 0);
