@@ -43,7 +43,7 @@ public:
 
 private:
     // The 4096 cells of the character area hold 51 whole rows.
-    static constexpr uint8_t kRowsInMemory = machine::kTextCells / machine::kTextColumns;
+    static constexpr uint8_t kRowsInMemory = machine::kTextRowsInMemory;
 
     void put_byte(uint8_t b);
     bool escape_byte(uint8_t b);  // false: b is no part of the sequence

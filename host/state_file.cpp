@@ -50,7 +50,7 @@ void fields(IO& io, M& m, C& cursor, uint32_t version) {
     io.bytes(m.memory.gvram.data(), m.memory.gvram.size());
     if (version >= 2) {
         io.below(cursor.column, machine::kTextColumns, "cursor column");
-        io.below(cursor.row, machine::kTextRows, "cursor row");
+        io.below(cursor.row, machine::kTextRowsInMemory, "cursor row");  // the console keeps it in the scroll area
     }
 }
 

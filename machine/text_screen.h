@@ -9,6 +9,9 @@ namespace machine {
 
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 25;          // the rows the screen shows
+// The 4096 code words of the character area hold 51 whole rows: the rows a
+// scroll area poked beyond the screen can reach.
+inline constexpr int kTextRowsInMemory = 4096 / kTextColumns;
 inline constexpr int kTextCellWidth = 8;      // pixels
 inline constexpr int kTextCellHeight = 16;
 inline constexpr uint16_t kTextAttributePlane = 0x2000;  // attribute words lie this far above the codes

@@ -107,6 +107,11 @@ TEST_F(StateFile, RoundTrip) {
     ASSERT_EQ(host::load_state_file(path, *b, cursor, error), host::StateLoad::loaded);
     EXPECT_FALSE(b->display.display_area);
     EXPECT_EQ(cursor, (host::ConsoleCursor{0, 0}));
+    // A scroll area poked past the screen lets the console's cursor go to
+    // the last row of text memory: what is saved there loads again.
+    ASSERT_EQ(host::save_state_file(path, *a, {0, 50}), "");
+    ASSERT_EQ(host::load_state_file(path, *b, cursor, error), host::StateLoad::loaded) << error;
+    EXPECT_EQ(cursor, (host::ConsoleCursor{0, 50}));
 }
 
 // Version 2 is version 1's bytes with the version changed and the cursor's
@@ -190,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
         Spoil{"BadFlag", [](std::vector<uint8_t>& b) { b[16] = 2; }, "a flag that is neither 0 nor 1 at byte 16"},
         Spoil{"CursorColumnOffTheScreen", [](std::vector<uint8_t>& b) { b[kColumnByte] = 80; },
               "a cursor column of 80 (at most 79) at byte 541473"},
-        Spoil{"CursorRowOffTheScreen", [](std::vector<uint8_t>& b) { b[kColumnByte + 1] = 25; },
-              "a cursor row of 25 (at most 24) at byte 541474"}),
+        Spoil{"CursorRowBeyondTextMemory", [](std::vector<uint8_t>& b) { b[kColumnByte + 1] = 51; },
+              "a cursor row of 51 (at most 50) at byte 541474"}),
     [](const ::testing::TestParamInfo<Spoil>& p) { return p.param.name; });
 
 TEST_F(StateFile, ADirectoryIsRefused) {
