@@ -198,10 +198,13 @@ std::string usage(std::string_view program_name) {
         text += k.name;
     }
     text += "\n@N: puts the key in the buffer just before the N-th key-buffer sense;\n"
-            "untimed keys go to the waiting reads, which get RETURN when none is left.\n"
+            "untimed keys go to the waiting reads; with none left a headless read gets RETURN\n"
+            "and a window waits for a key.\n"
             "Exit status: the program's; 2 for a bad option, value, key script or state file,\n"
             "two outputs naming one file, a state file in use or that cannot be saved,\n"
-            "or an output that could not be written.\n";
+            "or an output that could not be written; 130 for a closed window or SIGINT, 143 for\n"
+            "SIGTERM. A final key's character code can be any of these: the host's own cases\n"
+            "end with a message on standard error.\n";
     return text;
 }
 
