@@ -79,7 +79,10 @@ public:
         write(data, count);
     }
     // Both stdio's stderr and the DOS writes come here, in call order.
+    // Nothing more is shown once a stop has been asked for (a signal during
+    // a read of an answer lands here, at the next prompt).
     void write(const uint8_t* data, std::size_t count) {
+        stop_if_asked();
         console_.write(data, count);
         in_frontend([&] { frontend_.console_written(); });
     }
@@ -319,12 +322,14 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     // The copy stops at the first write that fails (standard error closed).
     FILE* real_stderr = stderr;
     bool copy_failed = false;
+    bool copy_ends_line = true;  // so that a stop's message starts a line of its own
     Console console(
         m,
-        [real_stderr, &copy_failed](std::string_view utf8) {
-            if (copy_failed) return;
+        [real_stderr, &copy_failed, &copy_ends_line](std::string_view utf8) {
+            if (copy_failed || utf8.empty()) return;
             bool written = std::fwrite(utf8.data(), 1, utf8.size(), real_stderr) == utf8.size();
             copy_failed = std::fflush(real_stderr) != 0 || !written;
+            copy_ends_line = utf8.back() == '\n';
         },
         isatty(fileno(real_stderr)) != 0);
     // Where the last program's text ended, as the machine's console keeps it.
@@ -366,7 +371,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         stopped = s;
     }
     if (stopped) {
-        std::fprintf(stderr, "%s: %s\n", program_name, stopped->message.c_str());
+        std::fprintf(stderr, "%s%s: %s\n", copy_ends_line ? "" : "\n", program_name, stopped->message.c_str());
         status = stopped->status;
     }
     try {

@@ -86,7 +86,7 @@ cases <<EOF
 no display|$no_display|-|-|255|first:straight_sim: no display: running headless (--screenshot FILE saves a picture of the end)|XDG_RUNTIME_DIR SDL
 no display, a screenshot asked for|$no_display|--screenshot $work/end.png|-|255|first:straight_sim: no display: running headless (the picture of the end goes to $work/end.png)|XDG_RUNTIME_DIR SDL
 --headless with no display|$no_display|--headless|-|255|-|display headless SDL
-SIGTERM to a headless run waiting for an answer|$no_display|--headless|TERM|143|straight_sim: terminated (SIGTERM): program stopped
+SIGTERM to a headless run waiting for an answer|$no_display|--headless|TERM|143|straight_sim: terminated (SIGTERM): program stopped|行動制限をしない人の割合
 EOF
 if [ $failures -ne 0 ]; then
     echo "$failures failure(s); files in $work"
