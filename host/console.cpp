@@ -122,7 +122,7 @@ void Console::copy_byte(uint8_t b) {
 
 uint8_t Console::scroll_end() const {
     uint8_t end = m_.read8(machine::linear(machine::kDosWorkSegment, machine::kScrollEndByte));
-    return std::min<uint8_t>(end, kRowsInMemory - 1);
+    return std::min<uint8_t>(end, machine::kTextRowsInMemory - 1);
 }
 
 void Console::keep_cursor_on_screen() {

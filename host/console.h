@@ -42,9 +42,6 @@ public:
     uint8_t row() const { return row_; }
 
 private:
-    // The 4096 cells of the character area hold 51 whole rows.
-    static constexpr uint8_t kRowsInMemory = machine::kTextRowsInMemory;
-
     void put_byte(uint8_t b);
     bool escape_byte(uint8_t b);  // false: b is no part of the sequence
     void draw_cell(uint16_t code);
@@ -79,7 +76,7 @@ private:
     struct Walk {
         std::size_t byte = 0;
         std::size_t scrolls = 0;
-        std::array<std::size_t, kRowsInMemory> at{};
+        std::array<std::size_t, machine::kTextRowsInMemory> at{};
     };
     Walk* walk_ = nullptr;
 };

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <optional>
 
 namespace host {
 
@@ -45,9 +44,11 @@ Identity identity_of(const std::string& path) {
         id.inode = st.st_ino;
         return id;
     }
+    // Not there yet: the path with its folders' links resolved, or as it
+    // reads where even that fails.
     std::error_code ec;
     fs::path p = fs::weakly_canonical(fs::absolute(target, ec), ec);
-    id.path = ec ? fs::absolute(target).lexically_normal().string() : p.string();
+    id.path = ec ? fs::path(target).lexically_normal().string() : p.string();
     return id;
 }
 
@@ -61,6 +62,16 @@ std::string write_all(int fd, std::span<const uint8_t> bytes) {
         done += static_cast<std::size_t>(w);
     }
     return {};
+}
+
+// Into a file that is no regular one (a pipe, /dev/stdout, a device) as
+// it is: nothing can take its place.
+std::string write_in_place(const std::string& path, std::span<const uint8_t> bytes) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (fd < 0) return path + ": " + std::strerror(errno);
+    std::string why = write_all(fd, bytes);
+    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
+    return why.empty() ? why : path + ": " + why;
 }
 
 }  // namespace
@@ -78,16 +89,6 @@ std::string resolve_links(const std::string& path, std::string& target) {
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
     return std::strerror(ELOOP);
-}
-
-// Into a file that is no regular one (a pipe, /dev/stdout, a device) as
-// it is: nothing can take its place.
-std::string write_in_place(const std::string& path, std::span<const uint8_t> bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    std::string why = write_all(fd, bytes);
-    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
-    return why.empty() ? why : path + ": " + why;
 }
 
 std::string write_file(const std::string& path, std::span<const uint8_t> bytes) {

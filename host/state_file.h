@@ -17,7 +17,8 @@ namespace host {
 
 inline constexpr uint32_t kStateVersion = 2;
 
-// The console cursor: column 0..79, row 0..24.
+// The console cursor: column 0..79, row 0..50 (a scroll area poked past
+// the screen's 25 rows reaches the last row of text memory).
 struct ConsoleCursor {
     uint8_t column = 0;
     uint8_t row = 0;
