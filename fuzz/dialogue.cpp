@@ -9,6 +9,7 @@
 // The answers must come out as the dialogue promises: the n-th line of the
 // input, its first 81 characters, converted and limited (the rest of a long
 // line is dropped, an ended input reads as an empty line).
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -72,16 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
     char name[] = "straight_sim";
     char headless[] = "--headless";
-    char max_polls[] = "--max-polls";
-    char zero[] = "0";
     char clock[] = "--clock";
     char time[] = "12:34:56";
-    char* argv[] = {name, headless, max_polls, zero, clock, time, nullptr};
+    char* argv[] = {name, headless, clock, time, nullptr};
     int status = 0;
     std::string console;
     {
         fuzz::Streams streams(input);
-        status = host::run(6, argv, dialogue_only, "straight_sim");
+        status = host::run(4, argv, dialogue_only, "straight_sim");
         console = streams.err();
     }
 

@@ -12,13 +12,8 @@ namespace fuzz {
 
 namespace {
 
-constexpr int16_t kRatios = 25;  // what the dialogue takes
-
 struct FirstStep {
-    machine::Memory memory;
-    machine::Display display;
-    machine::Keyboard keyboard;
-    machine::Timer timer;
+    machine::Machine machine;
     StartValues globals;
 };
 
@@ -31,10 +26,7 @@ std::unique_ptr<FirstStep> capture(int16_t ratio) {
     host.on_sense = [&](uint32_t n) {
         if (n == 1) {
             if (!m.keyboard.empty()) fail("a key waits at the first step");
-            first->memory = m.memory;
-            first->display = m.display;
-            first->keyboard = m.keyboard;
-            first->timer = m.timer;
+            first->machine = m;
             add_simulation_globals(first->globals);
             add_display_globals(first->globals);
             captured = true;
@@ -58,17 +50,14 @@ std::unique_ptr<FirstStep> capture(int16_t ratio) {
 }  // namespace
 
 void restore_first_step(int16_t dialogue_ratio) {
-    static std::array<std::unique_ptr<FirstStep>, kRatios> captured;
-    if (dialogue_ratio < 1 || dialogue_ratio > kRatios) fail("dialogue ratio %d", dialogue_ratio);
+    static std::array<std::unique_ptr<FirstStep>, kDialogueRatios> captured;
+    if (dialogue_ratio < 1 || dialogue_ratio > kDialogueRatios) fail("dialogue ratio %d", dialogue_ratio);
     auto& first = captured[static_cast<std::size_t>(dialogue_ratio - 1)];
     if (!first) first = capture(dialogue_ratio);
+    // The copy holds the capture's host and no trace.
     machine::Machine& m = machine::the_machine();
+    m = first->machine;
     m.attach(nullptr);
-    m.set_trace({});
-    m.memory = first->memory;
-    m.display = first->display;
-    m.keyboard = first->keyboard;
-    m.timer = first->timer;
     m.senses = 0;
     first->globals.restore();
 }

@@ -10,6 +10,9 @@
 
 namespace fuzz {
 
+// The restriction ratios the dialogue takes: 1 to this.
+inline constexpr int16_t kDialogueRatios = 25;
+
 // The run's first step after a dialogue that answered this restriction
 // ratio (1 to 25; it decides which agents init_agents gives a step), a
 // population of 2000 and no isolation or click; the host detached, the

@@ -1,5 +1,6 @@
 #include "fuzz/sim_checks.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "fuzz/first_step.h"
@@ -12,7 +13,7 @@ namespace fuzz {
 
 namespace {
 
-constexpr int16_t kDialogueRatios = 25;
+constexpr int16_t kAllPairsUpTo = 128;  // live agents checked against the rule
 
 uint32_t repeat_of(uint8_t r) { return r < 0xF0 ? r + 1u : (r - 0xEFu) * 4096u; }
 
@@ -34,7 +35,7 @@ int16_t on_off(uint16_t answer) {
 
 Start start_run(Bytes& in) {
     const int16_t ratio = small_or_any(in, kDialogueRatios);
-    restore_first_step(ratio < kDialogueRatios ? ratio : kDialogueRatios);
+    restore_first_step(std::min(ratio, kDialogueRatios));
     restriction_ratio = ratio;
     Start s;
     s.population_step = static_cast<int16_t>(10 + in.u8() % 91);
@@ -109,17 +110,15 @@ void check_agents(int32_t count, bool in_field) {
     }
 }
 
-int16_t checked_contact(int16_t i) {
-    const int16_t indexed = contact_through_index(i);
-    if (population <= kAllPairsUpTo) {
-        const int16_t rule = test_contact_all_pairs(i);
-        if (rule != indexed) fail("contact of agent %d: index %d, rule %d", i, indexed, rule);
-    }
-    return indexed;
-}
-
 }  // namespace fuzz
 
 // In place of the program's contact test (sim/contact.cpp stays out of the
 // link): every pass of a run target is checked.
-int16_t test_contact(int16_t i) { return fuzz::checked_contact(i); }
+int16_t test_contact(int16_t i) {
+    const int16_t indexed = contact_through_index(i);
+    if (population <= fuzz::kAllPairsUpTo) {
+        const int16_t rule = test_contact_all_pairs(i);
+        if (rule != indexed) fuzz::fail("contact of agent %d: index %d, rule %d", i, indexed, rule);
+    }
+    return indexed;
+}

@@ -46,7 +46,7 @@ Command next_command(Bytes& in);
 
 // Work units (about one machine access each) of a key's action, of a step
 // without its pass, and of a pass over the live agents (with the all-pairs
-// rule's comparisons where checked_contact makes them).
+// rule's comparisons where the contact test makes them, below).
 uint64_t key_work(uint16_t key_data);
 uint64_t step_work();
 uint64_t pass_work();
@@ -58,10 +58,8 @@ void check_settings(int16_t first_step);
 // +1 on each axis, and, when in_field, on a cell of the field.
 void check_agents(int32_t count, bool in_field);
 
-// The targets' contact test (sim_checks.cpp links it in place of the
-// program's): the per-cell index answers, and up to kAllPairsUpTo live
-// agents the all-pairs rule must give the same answer.
-inline constexpr int16_t kAllPairsUpTo = 128;
-int16_t checked_contact(int16_t i);
+// sim_checks.cpp also brings the targets' test_contact, linked in place of
+// the program's: the per-cell index answers, and up to 128 live agents the
+// all-pairs rule must give the same answer at every call.
 
 }  // namespace fuzz
