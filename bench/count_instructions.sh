@@ -36,6 +36,17 @@ for edition in straight randomwalk; do
         fi
         updates=${line##*updates=}
         total=$(callgrind_annotate "$out/cg" | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }')
+        # The pipe above hides callgrind_annotate's failure, and an outbreak
+        # may end before any update: a figure only from two counts.
+        for count in "$total" "$updates"; do
+            case $count in
+            '' | *[!0-9]* | 0)
+                echo "count_instructions.sh: no figure for $edition, isolation $isolation:" \
+                    "instructions '$total', updates '$updates'" >&2
+                exit 1
+                ;;
+            esac
+        done
         awk -v e="$edition" -v i="$isolation" -v t="$total" -v u="$updates" \
             'BEGIN { printf "%-10s %10d %9s %14.1f\n", e, 32767, (i == 1 ? "on" : "off"), t / u }'
     done
