@@ -7,14 +7,11 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -36,34 +33,17 @@ struct Child {
     long max_rss_kb = 0;  // its peak resident memory
 };
 
-// Starts a program of this build with the given descriptors as its
-// standard input, output and error; -1 starts it with that one closed.
+// Starts a program of this build, headless, with the given descriptors as
+// its standard input, output and error; -1 starts it with that one closed.
 pid_t spawn(const std::string& program, std::vector<std::string> args, int in, int out, int err) {
-    args.insert(args.begin(), {fgtest::binary_path(program), "--headless"});
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int fds[3] = {in, out, err};
-    for (int fd = 0; fd < 3; ++fd) {
-        if (fds[fd] < 0) posix_spawn_file_actions_addclose(&actions, fd);
-        else posix_spawn_file_actions_adddup2(&actions, fds[fd], fd);
-    }
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+    args.insert(args.begin(), "--headless");
+    return fgtest::spawn_process(program, args, {in, out, err});
 }
 
 Child wait_for(pid_t pid) {
     Child c;
-    int wstatus = 0;
     rusage usage{};
-    while (wait4(pid, &wstatus, 0, &usage) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wstatus)) c.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus)) c.status = 128 + WTERMSIG(wstatus);
+    c.status = fgtest::wait_status(pid, &usage);
     c.max_rss_kb = usage.ru_maxrss;
     return c;
 }

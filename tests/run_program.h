@@ -8,12 +8,16 @@
 // The executable's path is taken under FEVERGRID_BINARY_DIR unless it is
 // absolute. run_program puts --headless first and sets SDL_VIDEODRIVER and
 // SDL_AUDIODRIVER to dummy; run_process passes the arguments untouched.
+// For a test that wires the descriptors itself (a pipe nobody reads, a
+// terminal, a closed descriptor), spawn_process and wait_status are the
+// two halves of run_process.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,10 +45,46 @@ inline std::string binary_path(const std::string& executable) {
 #endif
 }
 
+// Starts an executable with fds[0], fds[1] and fds[2] as its standard
+// input, output and error (-1 starts it with that one closed), in the
+// environment envp. Returns its pid, or -1 when it cannot start
+// (spawn_error, when given, gets posix_spawn's error number).
+inline pid_t spawn_process(const std::string& executable, const std::vector<std::string>& args, const int (&fds)[3],
+                           char* const* envp = environ, int* spawn_error = nullptr) {
+    std::vector<std::string> argv_strings{binary_path(executable)};
+    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& s : argv_strings) argv.push_back(s.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fds[fd] < 0) posix_spawn_file_actions_addclose(&actions, fd);
+        else posix_spawn_file_actions_adddup2(&actions, fds[fd], fd);
+    }
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawn_error != nullptr) *spawn_error = spawned;
+    return spawned == 0 ? pid : -1;
+}
+
+// Waits for a child: its exit status, 128 + signal number when killed by
+// one. usage, when given, gets the child's resource use.
+inline int wait_status(pid_t pid, rusage* usage = nullptr) {
+    int wstatus = 0;
+    while (wait4(pid, &wstatus, 0, usage) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(wstatus)) return WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) return 128 + WTERMSIG(wstatus);
+    return -1;
+}
+
 inline RunResult run_process(const std::string& executable, const std::vector<std::string>& args,
                              const std::string& input = {}, const std::vector<std::string>& extra_env = {}) {
     RunResult result;
-    std::string path = binary_path(executable);
+    const std::string path = binary_path(executable);
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) != 0) return result;
     if (pipe2(out_pipe, O_CLOEXEC) != 0) {
@@ -56,18 +96,6 @@ inline RunResult run_process(const std::string& executable, const std::vector<st
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1]}) close(fd);
         return result;
     }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in_pipe[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
-
-    std::vector<std::string> argv_strings{path};
-    argv_strings.insert(argv_strings.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& s : argv_strings) argv.push_back(s.data());
-    argv.push_back(nullptr);
 
     std::vector<std::string> env_strings;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -83,9 +111,8 @@ inline RunResult run_process(const std::string& executable, const std::vector<st
     for (std::string& s : env_strings) envp.push_back(s.data());
     envp.push_back(nullptr);
 
-    pid_t pid = -1;
-    int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    int spawned = 0;
+    const pid_t pid = spawn_process(path, args, {in_pipe[0], out_pipe[1], err_pipe[1]}, envp.data(), &spawned);
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
@@ -144,11 +171,7 @@ inline RunResult run_process(const std::string& executable, const std::vector<st
     if (in_fd >= 0) close(in_fd);
     sigaction(SIGPIPE, &old, nullptr);
 
-    int wstatus = 0;
-    while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
-    }
-    if (WIFEXITED(wstatus)) result.status = WEXITSTATUS(wstatus);
-    else if (WIFSIGNALED(wstatus)) result.status = 128 + WTERMSIG(wstatus);
+    result.status = wait_status(pid);
     return result;
 }
 
