@@ -291,8 +291,8 @@ void put_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {
 }
 
 std::vector<uint8_t> bytes_of(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::string bytes = read(path.string());
+    return {bytes.begin(), bytes.end()};
 }
 
 // The names in a folder, sorted.
