@@ -23,7 +23,6 @@
 #include "fuzz/sim_checks.h"
 #include "fuzz/support.h"
 #include "pc98/pc98.h"
-#include "pc98/platform.h"
 #include "sim/sim.h"
 
 namespace {
