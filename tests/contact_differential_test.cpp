@@ -21,6 +21,7 @@
 #include "pc98/screen_mode.h"
 #include "sim/sim.h"
 #include "tests/contact_oracle.h"
+#include "tests/row_name.h"
 #include "tests/sim_capture.h"
 #include "tests/sim_fixture.h"
 
@@ -194,8 +195,7 @@ TEST_P(CONTACT_RANDOM, IndexAndAllPairsRunAlike) {
     EXPECT_GT(o.steps.size(), 20u) << "the run ended too soon to tell";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, CONTACT_RANDOM, ::testing::ValuesIn(random_sessions()),
-                         [](const auto& session) { return session.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sessions, CONTACT_RANDOM, ::testing::ValuesIn(random_sessions()), fgtest::RowName());
 
 // ---- Planned sessions ----------------------------------------------------------
 

@@ -228,6 +228,18 @@ TEST_F(Cli, HelpPrintsUsageAndRunsNothing) {
     EXPECT_EQ(r.out.find("argc="), std::string::npos);
 }
 
+// {dir} in a string stands for the test's directory.
+std::string in_dir(std::string s, const fs::path& dir) {
+    for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;) s.replace(at, 5, dir.string());
+    return s;
+}
+
+std::vector<std::string> in_dir(const std::vector<std::string>& args, const fs::path& dir) {
+    std::vector<std::string> out;
+    for (const std::string& a : args) out.push_back(in_dir(a, dir));
+    return out;
+}
+
 struct Refusal {
     const char* name;
     std::vector<std::string> args;   // {dir} stands for the test's directory; "args" would print
@@ -239,12 +251,7 @@ class CliRefused : public Cli, public ::testing::WithParamInterface<Refusal> {};
 TEST_P(CliRefused, StatusTwoAndAMessageBeforeTheProgramRuns) {
     write("bad.keys", "RETURN\n@5:ESC FOO\n");
     write("foreign.state", "not a state file at all");
-    std::vector<std::string> args;
-    for (std::string a : GetParam().args) {
-        if (auto at = a.find("{dir}"); at != std::string::npos) a.replace(at, 5, dir.string());
-        args.push_back(a);
-    }
-    auto r = probe(args);
+    auto r = probe(in_dir(GetParam().args, dir));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(GetParam().message), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");  // the program never ran
@@ -262,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MissingKeyScript", {"--keys", "{dir}/none.keys", "args"}, "none.keys"},
         Refusal{"ForeignState", {"--state", "{dir}/foreign.state", "args"}, "not a fevergrid state file"},
         Refusal{"UnwritableTrace", {"--trace", "{dir}/no/such/trace", "args"}, "cannot write trace"}),
-    [](const ::testing::TestParamInfo<Refusal>& p) { return p.param.name; });
+    fgtest::RowName());
 
 TEST_F(Cli, ARefusedStateFileIsNotOverwritten) {
     std::string path = write("old.state", std::string("FGSTATE\0\x07\0\0\0rest", 16));
@@ -271,18 +278,6 @@ TEST_F(Cli, ARefusedStateFileIsNotOverwritten) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("version 7"), std::string::npos) << r.err;
     EXPECT_EQ(read(path), before);
-}
-
-// {dir} in a string stands for the test's directory.
-std::string in_dir(std::string s, const fs::path& dir) {
-    for (std::size_t at; (at = s.find("{dir}")) != std::string::npos;) s.replace(at, 5, dir.string());
-    return s;
-}
-
-std::vector<std::string> in_dir(const std::vector<std::string>& args, const fs::path& dir) {
-    std::vector<std::string> out;
-    for (const std::string& a : args) out.push_back(in_dir(a, dir));
-    return out;
 }
 
 void put_bytes(const fs::path& path, const std::vector<uint8_t>& bytes) {

@@ -15,6 +15,7 @@
 
 #include "host/state_file.h"
 #include "machine/machine.h"
+#include "tests/row_name.h"
 #include "tests/state_fixture.h"
 
 namespace {
@@ -197,7 +198,7 @@ INSTANTIATE_TEST_SUITE_P(
               "a cursor column of 80 (at most 79) at byte 541473"},
         Spoil{"CursorRowBeyondTextMemory", [](std::vector<uint8_t>& b) { b[kColumnByte + 1] = 51; },
               "a cursor row of 51 (at most 50) at byte 541474"}),
-    [](const ::testing::TestParamInfo<Spoil>& p) { return p.param.name; });
+    fgtest::RowName());
 
 TEST_F(StateFile, ADirectoryIsRefused) {
     auto m = fresh();

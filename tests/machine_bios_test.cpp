@@ -1,9 +1,9 @@
 // INT 18h: the key buffer, display mode and display switches, the text
 // fill, and the beeper switch.
 #include <cstdint>
-#include <string>
 
 #include "pc98/platform.h"
+#include "tests/row_name.h"
 #include "tests/test_machine.h"
 
 namespace {
@@ -138,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SwitchCase{"GraphicsOff", 0x4100, 0, &machine::Display::graphics_on, false},
                       SwitchCase{"Colours256", 0x4D00, 0x0101, &machine::Display::colors_256, true},
                       SwitchCase{"Colours16", 0x4D00, 0x0000, &machine::Display::colors_256, false}),
-    [](const auto& test) { return std::string(test.param.name); });
+    fgtest::RowName());
 
 TEST_F(BiosTest, ColourSwitchIgnoresOtherValuesOfCh) {
     call18(0x4D00, 0, 0x0101);
