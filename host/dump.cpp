@@ -36,6 +36,16 @@ std::string display_text(const machine::Machine& m) {
     return t;
 }
 
+std::string cannot_dump(const std::string& dir) {
+    if (std::string why = cannot_make_folder(dir); !why.empty()) return why;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(dir, ec)) return {};  // made at the end, empty
+    for (const char* name : kDumpFiles) {
+        if (std::string why = cannot_write((std::filesystem::path(dir) / name).string()); !why.empty()) return why;
+    }
+    return {};
+}
+
 std::string write_dump(const machine::Machine& m, const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

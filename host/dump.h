@@ -19,4 +19,9 @@ std::string display_text(const machine::Machine& m);
 // Creates dir when needed. Returns an error message, empty on success.
 std::string write_dump(const machine::Machine& m, const std::string& dir);
 
+// Before a run: why a dump into dir could not be written at its end (the
+// folder cannot be made or written into, or one of its files replaced),
+// empty if it can.
+std::string cannot_dump(const std::string& dir);
+
 }  // namespace host

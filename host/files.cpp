@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace host {
 
@@ -27,6 +29,7 @@ std::string folder_of(const std::string& path) {
 // absolute path with the folders' links resolved.
 struct Identity {
     bool exists = false;
+    bool shareable = false;  // a character device (/dev/null, a terminal) takes any number
     dev_t device = 0;
     ino_t inode = 0;
     std::string path;
@@ -40,6 +43,7 @@ Identity identity_of(const std::string& path) {
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
         id.exists = true;
+        id.shareable = S_ISCHR(st.st_mode);
         id.device = st.st_dev;
         id.inode = st.st_ino;
         return id;
@@ -64,14 +68,36 @@ std::string write_all(int fd, std::span<const uint8_t> bytes) {
     return {};
 }
 
-// Into a file that is no regular one (a pipe, /dev/stdout, a device) as
-// it is: nothing can take its place.
-std::string write_in_place(const std::string& path, std::span<const uint8_t> bytes) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    std::string why = write_all(fd, bytes);
-    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
-    return why.empty() ? why : path + ": " + why;
+// The descriptor of this process that path leads to through its links
+// (/dev/stdout, /dev/fd/3, /proc/self/fd/1), if it does: written into as
+// the shell opened it (appending after >>), never replaced by a file that
+// would lose what it holds.
+std::optional<int> own_descriptor(const std::string& path) {
+    static const fs::path kFdFolder = "/proc/" + std::to_string(::getpid()) + "/fd";
+    fs::path p(path);
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        std::error_code ec;
+        fs::path folder = fs::canonical(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
+        if (!ec && folder == kFdFolder) {
+            int fd = 0;
+            std::string name = p.filename().string();
+            auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
+            if (err == std::errc{} && end == name.data() + name.size()) return fd;
+            return std::nullopt;
+        }
+        if (!fs::is_symlink(fs::symlink_status(p, ec))) return std::nullopt;
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) return std::nullopt;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return std::nullopt;
+}
+
+// A pipe, a device or a descriptor of ours: nothing can take its place.
+bool written_in_place(const std::string& path) {
+    if (own_descriptor(path)) return true;
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -91,24 +117,37 @@ std::string resolve_links(const std::string& path, std::string& target) {
     return std::strerror(ELOOP);
 }
 
-std::string write_file(const std::string& path, std::span<const uint8_t> bytes) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) {
-        return write_in_place(path, bytes);
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!tmp_.empty()) ::unlink(tmp_.c_str());
+}
+
+std::string OutputFile::open(const std::string& path) {
+    path_ = path;
+    if (std::optional<int> fd = own_descriptor(path)) {
+        fd_ = ::fcntl(*fd, F_DUPFD_CLOEXEC, 0);
+        return fd_ < 0 ? path + ": " + std::strerror(errno) : std::string();
     }
-    std::string target;
-    if (std::string why = resolve_links(path, target); !why.empty()) return path + ": " + why;
+    if (written_in_place(path)) {
+        fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        return fd_ < 0 ? path + ": " + std::strerror(errno) : std::string();
+    }
+    if (std::string why = resolve_links(path, target_); !why.empty()) return path + ": " + why;
     struct stat old {};
-    bool replacing = ::stat(target.c_str(), &old) == 0;
-    std::string tmp = target + ".tmp.XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return path + ": " + std::strerror(errno);
+    bool replacing = ::stat(target_.c_str(), &old) == 0;
+    // A short name of its own, so that a target's name of any allowed
+    // length leaves room for it.
+    std::string tmp = folder_of(target_) + "/.fevergrid.XXXXXX";
+    fd_ = mkstemp(tmp.data());
+    if (fd_ < 0) return path + ": " + std::strerror(errno);
+    tmp_ = tmp;
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     // mkstemp makes the file private: give it the mode the file had, or the
     // usual one.
     mode_t mode;
     if (replacing) {
         mode = old.st_mode & 07777;
-        if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        if (::fchown(fd_, old.st_uid, old.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), old.st_gid) != 0) {
             // Owner and group may be kept by root, the group by a member of
             // it; else the file becomes the user's, as a new one would.
         }
@@ -117,15 +156,59 @@ std::string write_file(const std::string& path, std::span<const uint8_t> bytes) 
         ::umask(mask);
         mode = 0666 & ~mask;
     }
+    if (::fchmod(fd_, mode) != 0) return path + ": " + std::strerror(errno);
+    return {};
+}
+
+std::string OutputFile::commit() {
     std::string why;
-    if (::fchmod(fd, mode) != 0) why = std::strerror(errno);
-    if (why.empty()) why = write_all(fd, bytes);
-    if (why.empty() && ::fsync(fd) != 0) why = std::strerror(errno);
-    if (::close(fd) != 0 && why.empty()) why = std::strerror(errno);
-    if (why.empty() && std::rename(tmp.c_str(), target.c_str()) != 0) why = std::strerror(errno);
-    if (!why.empty()) {
-        ::unlink(tmp.c_str());
-        return path + ": " + why;
+    if (!tmp_.empty() && ::fsync(fd_) != 0) why = std::strerror(errno);
+    if (::close(fd_) != 0 && why.empty()) why = std::strerror(errno);
+    fd_ = -1;
+    if (!tmp_.empty()) {
+        if (why.empty() && std::rename(tmp_.c_str(), target_.c_str()) != 0) why = std::strerror(errno);
+        if (why.empty()) tmp_.clear();  // it is the target now
+    }
+    return why.empty() ? why : path_ + ": " + why;
+}
+
+std::string write_file(const std::string& path, std::span<const uint8_t> bytes) {
+    OutputFile out;
+    if (std::string why = out.open(path); !why.empty()) return why;
+    if (std::string why = write_all(out.fd(), bytes); !why.empty()) return path + ": " + why;
+    return out.commit();
+}
+
+std::string cannot_write(const std::string& path) {
+    if (written_in_place(path)) return {};
+    std::string target;
+    if (std::string why = resolve_links(path, target); !why.empty()) return why;
+    return cannot_replace(target);
+}
+
+std::string cannot_make_folder(const std::string& dir) {
+    std::string target;
+    if (std::string why = resolve_links(dir, target); !why.empty()) return why;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISDIR(st.st_mode)) return target + " is not a folder";
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+            return "folder " + target + " is not writable: " + std::strerror(errno);
+        }
+        return {};
+    }
+    // Made at exit, with the folders above it: the nearest one there must
+    // take it.
+    std::error_code ec;
+    fs::path up = fs::absolute(fs::path(target), ec).lexically_normal();
+    if (ec) return ec.message();
+    while (::stat(up.c_str(), &st) != 0) {
+        if (!up.has_relative_path()) return std::strerror(errno);
+        up = up.parent_path();
+    }
+    if (!S_ISDIR(st.st_mode)) return up.string() + " is not a folder";
+    if (::faccessat(AT_FDCWD, up.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return "folder " + up.string() + " is not writable: " + std::strerror(errno);
     }
     return {};
 }
@@ -159,7 +242,7 @@ std::string shared_output(std::span<const Output> outputs) {
     for (const Output& o : outputs) ids.push_back(identity_of(o.path));
     for (std::size_t a = 0; a < outputs.size(); ++a) {
         for (std::size_t b = a + 1; b < outputs.size(); ++b) {
-            if (ids[a] == ids[b]) {
+            if (ids[a] == ids[b] && !ids[a].shareable) {
                 return outputs[a].option + " " + outputs[a].path + " and " + outputs[b].option + " " +
                        outputs[b].path + " name one file";
             }

@@ -1,4 +1,4 @@
-// The files a run writes at exit (state file, screenshot, dump) and the
+// The files a run writes (state file, screenshot, dump, trace) and the
 // checks on their paths made before the run. Every output is written whole
 // and atomically through a symbolic link to its target, keeping the mode a
 // file already had, so that a run never leaves half a file or turns a
@@ -17,12 +17,33 @@ namespace host {
 // the end need not exist. Returns an error message, empty on success.
 std::string resolve_links(const std::string& path, std::string& target);
 
-// Atomically: TARGET.tmp.XXXXXX in the target's folder, fsync, rename over
-// TARGET, where TARGET is path with its links resolved. An existing file's
-// mode (and owner, where the user may keep it) carries over; a new file gets
-// 0666 less the umask. A path that names no regular file nor folder (a
-// pipe, /dev/stdout) is written as it is. Returns "PATH: reason" on failure,
-// empty on success.
+// An output under way. Into a temporary file beside the target (path with
+// its links resolved), which commit() fsyncs and renames over the target;
+// an existing file's mode (and owner, where the user may keep it) carries
+// over, a new file gets 0666 less the umask. Where nothing can take the
+// path's place (a pipe, a device, a descriptor of this process such as
+// /dev/stdout) straight into it, as it was opened. Destroyed uncommitted,
+// it removes its temporary file and leaves the target as it was. Errors
+// read "PATH: reason"; empty on success.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    std::string open(const std::string& path);
+    int fd() const { return fd_; }
+    std::string commit();
+
+private:
+    std::string path_;
+    std::string target_;
+    std::string tmp_;  // empty: written in place, or committed
+    int fd_ = -1;
+};
+
+// A whole output at once, through an OutputFile.
 std::string write_file(const std::string& path, std::span<const uint8_t> bytes);
 inline std::string write_file(const std::string& path, std::string_view text) {
     return write_file(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
@@ -34,6 +55,15 @@ inline std::string write_file(const std::string& path, std::string_view text) {
 // someone made it read-only on purpose. Returns the reason, empty if so.
 std::string cannot_replace(const std::string& target);
 
+// Before a run: the reason an output at path could not be written at its
+// end (cannot_replace on its target), empty if it can or if it is written
+// in place.
+std::string cannot_write(const std::string& path);
+
+// Before a run: the reason the folder dir could not be made or written
+// into at its end, empty if it can.
+std::string cannot_make_folder(const std::string& dir);
+
 // One output of a run, named by the option that asks for it.
 struct Output {
     std::string option;  // e.g. "--screenshot", "--dump D (gvram.bin)"
@@ -43,6 +73,7 @@ struct Output {
 // The first two outputs that name one file (the same path once links and
 // the folders are resolved, or the same file where both exist) as
 // "OPTION_A PATH_A and OPTION_B PATH_B name one file"; empty when none do.
+// A character device (/dev/null, a terminal) may take any number of them.
 std::string shared_output(std::span<const Output> outputs);
 
 }  // namespace host

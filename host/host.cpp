@@ -21,6 +21,7 @@
 #include "host/files.h"
 #include "host/frontend.h"
 #include "host/keyscript.h"
+#include "host/messages.h"
 #include "host/options.h"
 #include "host/screenshot.h"
 #include "host/state_file.h"
@@ -53,14 +54,26 @@ machine::TimeOfDay local_time() {
                               static_cast<uint8_t>(tm.tm_sec), static_cast<uint8_t>(tv.tv_usec / 10000)};
 }
 
-std::string read_whole_file(const std::string& path, std::string& content) {
+// Far more keys than any run senses; a script beyond it (/dev/zero, say)
+// is refused instead of filling the memory.
+constexpr std::size_t kMaxKeyScript = 16u << 20;
+
+std::string read_key_script(const std::string& path, std::string& content) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return std::strerror(errno);
     char buf[4096];
     std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) content.append(buf, n);
+    bool too_large = false;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (content.size() + n > kMaxKeyScript) {
+            too_large = true;
+            break;
+        }
+        content.append(buf, n);
+    }
     bool failed = std::ferror(f) != 0;
     std::fclose(f);
+    if (too_large) return "too large (more than 16 MiB)";
     return failed ? "read error (is it a regular file?)" : "";
 }
 
@@ -120,6 +133,7 @@ public:
     // most kInputPiece bytes, so that any length costs the same, each
     // echoed on the text screen as DOS echoes typed input.
     bool read_input(std::string& piece) {
+        stop_if_asked();  // a line that never ends must not outlast a signal
         piece.clear();
         if (!in_line_) {
             bool eof = false;
@@ -185,10 +199,12 @@ private:
     bool echo_copied_ = !(isatty(STDIN_FILENO) && isatty(STDERR_FILENO));
 };
 
-// The files a run writes, each named by its option, for the check that no
-// two of them are one file.
+// The files a run writes, each named by its option, and the key script,
+// which none of them may overwrite, for the check that no two of them are
+// one file.
 std::vector<Output> outputs_of(const Options& options) {
     std::vector<Output> out;
+    if (!options.keys_file.empty()) out.push_back({"--keys", options.keys_file});
     if (!options.state_file.empty()) {
         out.push_back({"--state", options.state_file});
         std::string target;
@@ -210,18 +226,31 @@ std::vector<Output> outputs_of(const Options& options) {
 // Everything checked before any program code runs; false after the
 // message. The state file is locked from here until its save.
 bool prepare(const Options& options, const char* program_name, KeyScript& script, machine::Machine& m,
-             ConsoleCursor& cursor, StateLock& lock, FILE*& trace) {
+             ConsoleCursor& cursor, StateLock& lock, OutputFile& trace_file, FILE*& trace) {
     auto refuse = [&](const std::string& error) {
-        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        tell(program_name, error);
         return false;
     };
     if (!options.keys_file.empty()) {
         std::string text;
-        std::string error = read_whole_file(options.keys_file, text);
+        std::string error = read_key_script(options.keys_file, text);
         if (error.empty()) error = parse_key_script(text, script);
         if (!error.empty()) return refuse("key script " + options.keys_file + ": " + error);
     }
     if (std::string error = shared_output(outputs_of(options)); !error.empty()) return refuse(error);
+    // An output that could not be written at the end is told before the run.
+    for (const auto& [what, path] : {std::pair{"screenshot", options.screenshot_file},
+                                     std::pair{"trace", options.trace_file}}) {
+        if (path.empty()) continue;
+        if (std::string why = cannot_write(path); !why.empty()) {
+            return refuse(std::string(what) + " " + path + " cannot be written: " + why);
+        }
+    }
+    if (!options.dump_dir.empty()) {
+        if (std::string why = cannot_dump(options.dump_dir); !why.empty()) {
+            return refuse("dump folder " + options.dump_dir + " cannot be written: " + why);
+        }
+    }
     m.attach(nullptr);
     m.set_trace({});
     m.power_on();
@@ -238,9 +267,15 @@ bool prepare(const Options& options, const char* program_name, KeyScript& script
     // the program finds.
     for (const Poke& p : options.pokes) m.write8(machine::linear(p.segment, p.offset), p.value);
     if (!options.trace_file.empty()) {
-        trace = std::fopen(options.trace_file.c_str(), "w");
+        if (std::string why = trace_file.open(options.trace_file); !why.empty()) {
+            return refuse("cannot write trace " + why);
+        }
+        int fd = ::dup(trace_file.fd());
+        trace = fd < 0 ? nullptr : ::fdopen(fd, "w");
         if (trace == nullptr) {
-            return refuse("cannot write trace " + options.trace_file + ": " + std::strerror(errno));
+            int e = errno;
+            if (fd >= 0) ::close(fd);
+            return refuse("cannot write trace " + options.trace_file + ": " + std::strerror(e));
         }
     }
     return true;
@@ -252,7 +287,7 @@ bool write_outputs(const Options& options, const char* program_name, const machi
     bool ok = true;
     auto report = [&](const std::string& error) {
         if (error.empty()) return;
-        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        tell(program_name, error);
         ok = false;
     };
     if (!options.dump_dir.empty()) report(write_dump(m, options.dump_dir));
@@ -282,19 +317,21 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     // A closed standard output or error (a pipe whose reader has gone) fails
     // its writes instead of ending the run.
     std::signal(SIGPIPE, SIG_IGN);
+    // Likewise a file size limit (ulimit -f): the write fails and says so.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string_view> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
     Options options;
     std::string error = parse_options(args, options);
     if (!error.empty()) {
-        std::fprintf(stderr, "%s: %s\n", program_name, error.c_str());
+        tell(program_name, error);
         return kErrorStatus;
     }
     if (options.help) {
         std::string text = usage(program_name);
         bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
         if (std::fflush(stdout) != 0 || !written) {
-            std::fprintf(stderr, "%s: cannot write the help text: %s\n", program_name, std::strerror(errno));
+            tell(program_name, std::string("cannot write the help text: ") + std::strerror(errno));
             return kErrorStatus;
         }
         return 0;
@@ -304,8 +341,9 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     KeyScript script;
     ConsoleCursor cursor;
     StateLock state_lock;
+    OutputFile trace_file;
     FILE* trace = nullptr;
-    if (!prepare(options, program_name, script, m, cursor, state_lock, trace)) return kErrorStatus;
+    if (!prepare(options, program_name, script, m, cursor, state_lock, trace_file, trace)) return kErrorStatus;
     KeyFeeder keys(std::move(script));
     // Before the window, whose library then leaves the two signals to us.
     catch_stop_signals();
@@ -371,7 +409,7 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
         stopped = s;
     }
     if (stopped) {
-        std::fprintf(stderr, "%s%s: %s\n", copy_ends_line ? "" : "\n", program_name, stopped->message.c_str());
+        tell(program_name, stopped->message, !copy_ends_line);
         status = stopped->status;
     }
     try {
@@ -382,9 +420,13 @@ int run(int argc, char** argv, ProgramEntry entry, const char* program_name) {
     std::fflush(stdout);
     m.set_trace({});
     m.attach(nullptr);
-    if (trace != nullptr && std::fclose(trace) != 0) {
-        std::fprintf(stderr, "%s: cannot write trace %s\n", program_name, options.trace_file.c_str());
-        status = kErrorStatus;
+    if (trace != nullptr) {
+        // A trace not written whole leaves the old one as it was.
+        std::string why = std::fclose(trace) == 0 ? trace_file.commit() : options.trace_file + ": " + std::strerror(errno);
+        if (!why.empty()) {
+            tell(program_name, "cannot write trace " + why);
+            status = kErrorStatus;
+        }
     }
     if (!write_outputs(options, program_name, m, ConsoleCursor{console.column(), console.row()})) {
         status = kErrorStatus;

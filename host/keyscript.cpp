@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/keys.h"
+#include "host/messages.h"
 #include "host/options.h"
 
 namespace host {

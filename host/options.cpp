@@ -1,9 +1,11 @@
 #include "host/options.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
 #include "host/keys.h"
+#include "host/messages.h"
 
 namespace host {
 
@@ -105,26 +107,9 @@ std::optional<uint32_t> parse_hex(std::string_view text, std::size_t max_digits)
     return v;
 }
 
-std::string quoted(std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    constexpr std::size_t kMaxShown = 40;
-    std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
-        auto u = static_cast<unsigned char>(text[i]);
-        if (u < 0x20 || u > 0x7E) {
-            out += "\\x";
-            out += kHex[u >> 4];
-            out += kHex[u & 15];
-        } else {
-            out += static_cast<char>(u);
-        }
-    }
-    if (text.size() > kMaxShown) out += "...";
-    return out + "'";
-}
-
 std::string parse_options(std::span<const std::string_view> args, Options& out) {
     out = Options{};
+    std::vector<Kind> given;
     std::size_t i = 0;
     for (; i < args.size(); ++i) {
         std::string_view arg = args[i];
@@ -132,6 +117,14 @@ std::string parse_options(std::span<const std::string_view> args, Options& out) 
         else if (arg.substr(0, 2) != "--") break;  // the program's arguments begin
         const OptionInfo* o = find_option(arg);
         if (o == nullptr) return "unknown option " + quoted(arg) + " (try --help)";
+        // A second file or value would silently undo the first: only --poke
+        // is repeatable.
+        if (!o->value_name.empty() && o->kind != Kind::poke) {
+            if (std::find(given.begin(), given.end(), o->kind) != given.end()) {
+                return "option " + std::string(o->name) + " is given twice";
+            }
+            given.push_back(o->kind);
+        }
         std::string_view value;
         if (!o->value_name.empty()) {
             if (i + 1 >= args.size()) {

@@ -48,14 +48,11 @@ std::string parse_options(std::span<const std::string_view> args, Options& out);
 // The --help text.
 std::string usage(std::string_view program_name);
 
-// Field parsers and the quoting of messages, shared with the key script.
+// Field parsers, shared with the key script.
 enum class Decimal { ok, not_decimal, too_large };
 // Decimal digits only, no sign, fitting 32 bits.
 Decimal parse_decimal(std::string_view text, uint32_t& value);
 // 1 to max_digits hex digits, no prefix.
 std::optional<uint32_t> parse_hex(std::string_view text, std::size_t max_digits);
-// Text as a message shows it: in single quotes, control and non-ASCII
-// bytes as \xHH, and cut with "..." after 40 bytes.
-std::string quoted(std::string_view text);
 
 }  // namespace host

@@ -252,7 +252,10 @@ std::string StateLock::acquire(const std::string& path) {
 
 void StateLock::release() {
     if (fd_ < 0) return;
-    if (still_at(fd_, lock_path_)) ::unlink(lock_path_.c_str());
+    // A lock file is empty: one with something in it is a file of the
+    // user's that happens to bear the name, and stays.
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_size == 0 && still_at(fd_, lock_path_)) ::unlink(lock_path_.c_str());
     ::close(fd_);
     fd_ = -1;
 }

@@ -47,7 +47,8 @@ std::string save_state_file(const std::string& path, const machine::Machine& m, 
 // One run at a time on a state file, from load to save: an exclusive flock
 // on TARGET.lock beside the file the links end at. The lock file cannot be
 // the state file itself, which the save replaces by a rename. The holder
-// removes it when done, before unlocking; a run that locked a file already
+// removes it when done, before unlocking, unless it is not empty (a file of
+// the user's by that name is never a lock's); a run that locked a file already
 // removed finds another at the path and tries again.
 class StateLock {
 public:

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/console_streams.h"
+#include "host/messages.h"
 #include "host/render.h"
 #include "host/window_audio.h"
 #include "host/window_keys.h"
@@ -192,7 +193,7 @@ bool Window::open(std::string& why_not) {
         sound = beeper_.open();
         held.release(sound);
     }
-    if (!sound) std::fprintf(stderr, "%s: no sound device: the run is silent\n", program_.c_str());
+    if (!sound) tell(program_, "no sound device: the run is silent");
     load_font();
     return true;
 }
@@ -461,7 +462,7 @@ std::unique_ptr<Frontend> open_window(const Options& options, const char* progra
     std::string picture = options.screenshot_file.empty()
                               ? "--screenshot FILE saves a picture of the end"
                               : "the picture of the end goes to " + options.screenshot_file;
-    std::fprintf(stderr, "%s: %s: running headless (%s)\n", program_name, why_not.c_str(), picture.c_str());
+    tell(program_name, why_not + ": running headless (" + picture + ")");
     return nullptr;
 }
 

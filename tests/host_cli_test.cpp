@@ -268,7 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"MalformedKeyScript", {"--keys", "{dir}/bad.keys", "args"}, "bad token 'FOO' on line 2"},
         Refusal{"MissingKeyScript", {"--keys", "{dir}/none.keys", "args"}, "none.keys"},
         Refusal{"ForeignState", {"--state", "{dir}/foreign.state", "args"}, "not a fevergrid state file"},
-        Refusal{"UnwritableTrace", {"--trace", "{dir}/no/such/trace", "args"}, "cannot write trace"}),
+        Refusal{"UnwritableTrace", {"--trace", "{dir}/no/such/trace", "args"}, "/no/such/trace cannot be written"},
+        Refusal{"AKeyScriptWithoutEnd", {"--keys", "/dev/zero", "args"}, "key script /dev/zero: too large"},
+        Refusal{"AnOutputGivenTwice", {"--screenshot", "{dir}/a", "--screenshot", "{dir}/b", "args"},
+                "option --screenshot is given twice"}),
     fgtest::RowName());
 
 TEST_F(Cli, ARefusedStateFileIsNotOverwritten) {
@@ -319,7 +322,7 @@ struct HeldLock {
     }
 };
 
-struct StateCase {
+struct FileCase {
     const char* name;
     void (*arrange)(const fs::path& dir, HeldLock& lock);
     std::vector<std::string> args;   // the probe's, {dir} for the test's directory
@@ -328,10 +331,10 @@ struct StateCase {
     void (*check)(const fs::path& dir);
 };
 
-class CliStateFile : public Cli, public ::testing::WithParamInterface<StateCase> {};
+class CliFiles : public Cli, public ::testing::WithParamInterface<FileCase> {};
 
-TEST_P(CliStateFile, KeptAsItsUserLeftIt) {
-    const StateCase& c = GetParam();
+TEST_P(CliFiles, KeptAsTheirUserLeftThem) {
+    const FileCase& c = GetParam();
     HeldLock lock;
     c.arrange(dir, lock);
     auto r = probe(in_dir(c.args, dir));
@@ -344,9 +347,9 @@ TEST_P(CliStateFile, KeptAsItsUserLeftIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, CliStateFile,
+    Table, CliFiles,
     ::testing::Values(
-        StateCase{"SavedThroughALinkToItsTarget",
+        FileCase{"SavedThroughALinkToItsTarget",
                   [](const fs::path& d, HeldLock&) {
                       fs::create_directory(d / "real");
                       put_bytes(d / "real" / "s", fgtest::state_v1_fixture());
@@ -359,7 +362,7 @@ INSTANTIATE_TEST_SUITE_P(
                       expect_saved(d / "real" / "s", 0, 0);
                       EXPECT_EQ(names_in(d / "real"), std::vector<std::string>{"s"});  // no temporary or lock left
                   }},
-        StateCase{"ADanglingLinkSavesToItsTarget",
+        FileCase{"ADanglingLinkSavesToItsTarget",
                   [](const fs::path& d, HeldLock&) {
                       fs::create_directory(d / "real");
                       fs::create_symlink(d / "real" / "new", d / "link");
@@ -370,7 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                       expect_saved(d / "real" / "new", 0, 0);
                       EXPECT_EQ(names_in(d), (std::vector<std::string>{"link", "real"}));
                   }},
-        StateCase{"ItsModeIsKept",
+        FileCase{"ItsModeIsKept",
                   [](const fs::path& d, HeldLock&) {
                       put_bytes(d / "s", fgtest::state_v1_fixture());
                       fs::permissions(d / "s", fs::perms(0640));
@@ -380,7 +383,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(mode_of(d / "s"), fs::perms(0640));
                       expect_saved(d / "s", 2, 0);
                   }},
-        StateCase{"AReadOnlyFileIsRefused",
+        FileCase{"AReadOnlyFileIsRefused",
                   [](const fs::path& d, HeldLock&) {
                       put_bytes(d / "s", fgtest::state_v1_fixture());
                       fs::permissions(d / "s", fs::perms(0444));
@@ -391,14 +394,14 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(bytes_of(d / "s") == fgtest::state_v1_fixture());
                       EXPECT_EQ(names_in(d), std::vector<std::string>{"s"});
                   }},
-        StateCase{"AFolderThatCannotBeWrittenIsRefused",
+        FileCase{"AFolderThatCannotBeWrittenIsRefused",
                   [](const fs::path& d, HeldLock&) {
                       fs::create_directory(d / "ro");
                       fs::permissions(d / "ro", fs::perms(0555));
                   },
                   {"--state", "{dir}/ro/s", "args"}, 2, "folder {dir}/ro",
                   [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "ro")); }},
-        StateCase{"ASecondRunIsRefusedWhileTheLockIsHeld",
+        FileCase{"ASecondRunIsRefusedWhileTheLockIsHeld",
                   [](const fs::path& d, HeldLock& lock) {
                       put_bytes(d / "s", fgtest::state_v1_fixture());
                       lock.fd = open((d / "s.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
@@ -407,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"--state", "{dir}/s", "args"}, 2, "state file {dir}/s is in use by another run",
                   [](const fs::path& d) { EXPECT_TRUE(bytes_of(d / "s") == fgtest::state_v1_fixture()); }},
-        StateCase{"AFirstVersionFileIsReadWithTheCursorAtTheTopLeft",
+        FileCase{"AFirstVersionFileIsReadWithTheCursorAtTheTopLeft",
                   [](const fs::path& d, HeldLock&) { put_bytes(d / "s", fgtest::state_v1_fixture()); },
                   {"--state", "{dir}/s", "--dump", "{dir}/d", "err:X"}, 0, "X",
                   [](const fs::path& d) {
@@ -416,7 +419,52 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_EQ(cell(tvram, 1, 0), 'i');  // the rest of the fixture's "first"
                       EXPECT_NE(read((d / "d" / "display.txt").string()).find("colors=256\n"), std::string::npos);
                       expect_saved(d / "s", 1, 0);
-                  }}),
+                  }},
+        FileCase{"AUsersFileThatBearsTheLocksNameStays",
+                 [](const fs::path& d, HeldLock&) { std::ofstream(d / "s.lock") << "notes"; },
+                 {"--state", "{dir}/s", "args"}, 0, "",
+                 [](const fs::path& d) {
+                     EXPECT_EQ(read((d / "s.lock").string()), "notes");
+                     expect_saved(d / "s", 0, 0);
+                 }},
+        // 250 bytes: the longest name whose lock file's name still fits.
+        FileCase{"AStateFileOfTheLongestNameIsSaved", [](const fs::path&, HeldLock&) {},
+                 {"--state", "{dir}/" + std::string(250, 's'), "args"}, 0, "",
+                 [](const fs::path& d) {
+                     expect_saved(d / std::string(250, 's'), 0, 0);
+                     EXPECT_EQ(names_in(d), std::vector<std::string>{std::string(250, 's')});
+                 }},
+        FileCase{"ATraceIsReplacedWholeAndItsHardLinkKeepsTheOld",
+                 [](const fs::path& d, HeldLock&) {
+                     std::ofstream(d / "t") << "old";
+                     fs::create_hard_link(d / "t", d / "t2");
+                 },
+                 {"--trace", "{dir}/t", "clock"}, 0, "",
+                 [](const fs::path& d) {
+                     EXPECT_EQ(read((d / "t2").string()), "old");
+                     EXPECT_EQ(read((d / "t").string()).rfind("int 21 ax=2c00", 0), 0u);
+                     EXPECT_EQ(names_in(d), (std::vector<std::string>{"t", "t2"}));
+                 }},
+        FileCase{"AReadOnlyTraceIsRefused",
+                 [](const fs::path& d, HeldLock&) {
+                     std::ofstream(d / "t") << "old";
+                     fs::permissions(d / "t", fs::perms(0444));
+                 },
+                 {"--trace", "{dir}/t", "args"}, 2, "trace {dir}/t cannot be written",
+                 [](const fs::path& d) {
+                     EXPECT_EQ(read((d / "t").string()), "old");
+                     EXPECT_EQ(names_in(d), std::vector<std::string>{"t"});
+                 }},
+        FileCase{"AScreenshotIntoAFolderIsRefused",
+                 [](const fs::path& d, HeldLock&) { fs::create_directory(d / "sub"); },
+                 {"--screenshot", "{dir}/sub", "args"}, 2, "screenshot {dir}/sub cannot be written",
+                 [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "sub")); }},
+        FileCase{"ADumpIntoAFileIsRefused", [](const fs::path& d, HeldLock&) { std::ofstream(d / "f") << "keep"; },
+                 {"--dump", "{dir}/f/d", "args"}, 2, "dump folder {dir}/f/d cannot be written",
+                 [](const fs::path& d) { EXPECT_EQ(read((d / "f").string()), "keep"); }},
+        FileCase{"EveryOutputMayGoToTheNullDevice", [](const fs::path&, HeldLock&) {},
+                 {"--keys", "/dev/null", "--trace", "/dev/null", "--screenshot", "/dev/null", "args"}, 0, "",
+                 [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d)); }}),
     fgtest::RowName());
 
 TEST_F(Cli, TheCursorCarriesOnFromTheLastRun) {
@@ -479,7 +527,9 @@ INSTANTIATE_TEST_SUITE_P(
                   std::ofstream(d / "p") << "x";
                   fs::create_hard_link(d / "p", d / "q");
               },
-              {"--screenshot", "{dir}/p", "--state", "{dir}/q"}, "--screenshot", "--state"}),
+              {"--screenshot", "{dir}/p", "--state", "{dir}/q"}, "--screenshot", "--state"},
+        Clash{"AnOutputOverTheKeyScript", [](const fs::path& d) { std::ofstream(d / "k") << "RETURN"; },
+              {"--keys", "{dir}/k", "--trace", "{dir}/k"}, "--keys", "--trace"}),
     fgtest::RowName());
 
 TEST_F(Cli, DashHIsHelpAndAHelpThatCannotBeWrittenSaysSo) {
@@ -490,6 +540,36 @@ TEST_F(Cli, DashHIsHelpAndAHelpThatCannotBeWrittenSaysSo) {
     auto full = fgtest::run_process("/bin/sh", {"-c", "exec \"$0\" --help >/dev/full", fgtest::binary_path("tests/fg_probe")});
     EXPECT_EQ(full.status, 2);
     EXPECT_NE(full.err.find("cannot write the help text: No space left on device"), std::string::npos) << full.err;
+}
+
+// A path comes from outside: a terminal must not act on its bytes, and the
+// message stays one line.
+TEST_F(Cli, APathIsShownWithoutTheBytesATerminalWouldActOn) {
+    auto r = probe({"--state", file("\x1b[31mred\nline\xff/s"), "args"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\\x1b[31mred\\x0aline\\xff/s"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos);
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1);
+}
+
+// /dev/stdout opened by the shell for appending: the picture goes after
+// what the file held, as any write to standard output would.
+TEST_F(Cli, AScreenshotToStandardOutputAppendsWhereTheShellAppends) {
+    write("log", "old\n");
+    auto r = fgtest::run_process("/bin/sh", {"-c", "exec \"$0\" --screenshot /dev/stdout picture >>\"$1\"",
+                                             fgtest::binary_path("tests/fg_probe"), file("log")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(read(file("log")).substr(0, 12), "old\n\x89PNG\r\n\x1a\n");
+}
+
+// A file size limit (ulimit -f) fails the save with a message, not the run
+// with SIGXFSZ, and leaves no temporary file.
+TEST_F(Cli, AFileSizeLimitFailsTheSaveWithAMessage) {
+    auto r = fgtest::run_process("/bin/sh", {"-c", "ulimit -f 16 && exec \"$0\" --state \"$1\" args",
+                                             fgtest::binary_path("tests/fg_probe"), file("s")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot save state file " + file("s") + ": File too large"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::is_empty(dir));
 }
 
 TEST_F(Cli, AnOutputThatCannotBeWrittenIsReported) {

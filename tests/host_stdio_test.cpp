@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -158,6 +159,72 @@ INSTANTIATE_TEST_SUITE_P(
                       LongLine{"AnswerThenTwentyMegabytesOfCarriageReturns", "700", '\r', 20'000'000, 700,
                                20'000'000 - 1}),
     fgtest::RowName());
+
+// ---- A signal during an answer line that never ends -----------------------
+
+struct EndlessCase {
+    const char* name;
+    int signal_number;
+    const char* message;
+};
+
+void PrintTo(const EndlessCase& c, std::ostream* os) { *os << c.name; }
+
+class EndlessAnswerLine : public ::testing::TestWithParam<EndlessCase> {};
+
+// Standard input is /dev/zero: the first answer's line never ends, and the
+// signal must still stop the run as it stops any other, the state saved.
+TEST_P(EndlessAnswerLine, ASignalStopsTheRunAndItsFilesAreWritten) {
+    const EndlessCase& c = GetParam();
+    const fs::path dir = fs::path(::testing::TempDir()) / ("fg_stdio_" + std::to_string(getpid()) + "_" + c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    int err[2];
+    ASSERT_EQ(pipe2(err, O_CLOEXEC), 0);
+    const int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = spawn(kStraightSim, {"--state", (dir / "s").string()}, zero, null, err[1]);
+    close(zero);
+    close(null);
+    close(err[1]);
+    ASSERT_GT(pid, 0);
+    // The first prompt is out, so the answer is being read; the echoed NUL
+    // bytes are drained as they come so that the run never waits on them.
+    std::string seen;
+    bool signalled = false;
+    bool outlived = false;
+    auto signalled_at = std::chrono::steady_clock::now();
+    char buf[65536];
+    for (ssize_t n; (n = read(err[0], buf, sizeof buf)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        seen.append(buf, static_cast<std::size_t>(n));
+        if (!signalled && seen.find("==>") != std::string::npos) {
+            kill(pid, c.signal_number);
+            signalled = true;
+            signalled_at = std::chrono::steady_clock::now();
+        }
+        if (signalled && !outlived && std::chrono::steady_clock::now() - signalled_at > std::chrono::seconds(20)) {
+            kill(pid, SIGKILL);  // it read on past the signal
+            outlived = true;
+        }
+        if (seen.size() > 65536) seen.erase(0, seen.size() - 65536);  // the message is at the end
+    }
+    close(err[0]);
+    EXPECT_TRUE(signalled);
+    EXPECT_FALSE(outlived) << "still reading 20 s after the signal";
+    EXPECT_EQ(wait_for(pid).status, 128 + c.signal_number);
+    EXPECT_NE(seen.find(c.message), std::string::npos);
+    EXPECT_TRUE(fs::exists(dir / "s"));
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndlessAnswerLine,
+                         ::testing::Values(EndlessCase{"Sigint", SIGINT, "interrupted (SIGINT): program stopped"},
+                                           EndlessCase{"Sigterm", SIGTERM, "terminated (SIGTERM): program stopped"}),
+                         fgtest::RowName());
 
 // ---- A closed standard error -----------------------------------------------
 
