@@ -47,8 +47,11 @@ std::string cannot_dump(const std::string& dir) {
 }
 
 std::string write_dump(const machine::Machine& m, const std::string& dir) {
+    // Through a link to a folder not made yet: the folder it names.
+    std::string target;
+    if (std::string why = resolve_links(dir, target); !why.empty()) return "cannot create dump directory " + dir + ": " + why;
     std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    std::filesystem::create_directories(target, ec);
     if (ec) return "cannot create dump directory " + dir + ": " + ec.message();
     std::filesystem::path base(dir);
 

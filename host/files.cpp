@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,8 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Linux's own limit on the links followed in one path.
+// Linux's own limits: the links followed in one path, the bytes of a name.
 constexpr int kMaxLinks = 40;
+constexpr std::size_t kMaxName = NAME_MAX;
 
 std::string folder_of(const std::string& path) {
     fs::path parent = fs::path(path).parent_path();
@@ -68,10 +71,8 @@ std::string write_all(int fd, std::span<const uint8_t> bytes) {
     return {};
 }
 
-// The descriptor of this process that path leads to through its links
-// (/dev/stdout, /dev/fd/3, /proc/self/fd/1), if it does: written into as
-// the shell opened it (appending after >>), never replaced by a file that
-// would lose what it holds.
+}  // namespace
+
 std::optional<int> own_descriptor(const std::string& path) {
     static const fs::path kFdFolder = "/proc/" + std::to_string(::getpid()) + "/fd";
     fs::path p(path);
@@ -92,6 +93,8 @@ std::optional<int> own_descriptor(const std::string& path) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 // A pipe, a device or a descriptor of ours: nothing can take its place.
 bool written_in_place(const std::string& path) {
@@ -135,9 +138,12 @@ std::string OutputFile::open(const std::string& path) {
     if (std::string why = resolve_links(path, target_); !why.empty()) return path + ": " + why;
     struct stat old {};
     bool replacing = ::stat(target_.c_str(), &old) == 0;
-    // A short name of its own, so that a target's name of any allowed
-    // length leaves room for it.
-    std::string tmp = folder_of(target_) + "/.fevergrid.XXXXXX";
+    // NAME.tmp.XXXXXX, where a killed run leaves it in sight; the name cut
+    // short where the whole would pass the longest name a folder takes.
+    std::string name = fs::path(target_).filename().string();
+    constexpr std::string_view kTmpSuffix = ".tmp.XXXXXX";
+    name.resize(std::min(name.size(), kMaxName - kTmpSuffix.size()));
+    std::string tmp = folder_of(target_) + "/" + name + std::string(kTmpSuffix);
     fd_ = mkstemp(tmp.data());
     if (fd_ < 0) return path + ": " + std::strerror(errno);
     tmp_ = tmp;
@@ -180,6 +186,12 @@ std::string write_file(const std::string& path, std::span<const uint8_t> bytes) 
 }
 
 std::string cannot_write(const std::string& path) {
+    if (std::optional<int> fd = own_descriptor(path)) {
+        int flags = ::fcntl(*fd, F_GETFL);
+        if (flags < 0) return "descriptor " + std::to_string(*fd) + ": " + std::strerror(errno);
+        if ((flags & O_ACCMODE) == O_RDONLY) return "descriptor " + std::to_string(*fd) + " is open for reading only";
+        return {};
+    }
     if (written_in_place(path)) return {};
     std::string target;
     if (std::string why = resolve_links(path, target); !why.empty()) return why;
@@ -225,15 +237,24 @@ std::string cannot_replace(const std::string& target) {
         }
         return {};
     };
+    if (fs::path(target).filename().string().size() > kMaxName) return target + ": " + std::strerror(ENAMETOOLONG);
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists) {
         if (!S_ISREG(st.st_mode)) return target + " is not a regular file";
         if (std::string why = check(target, W_OK, "file"); !why.empty()) return why;
     }
     std::string folder = folder_of(target);
     struct stat fst {};
     if (::stat(folder.c_str(), &fst) == 0 && !S_ISDIR(fst.st_mode)) return folder + " is not a folder";
-    return check(folder, W_OK | X_OK, "folder");
+    if (std::string why = check(folder, W_OK | X_OK, "folder"); !why.empty()) return why;
+    // In a sticky folder (/tmp) only the file's owner, the folder's or root
+    // may replace it.
+    uid_t me = ::geteuid();
+    if (exists && (fst.st_mode & S_ISVTX) != 0 && me != 0 && me != st.st_uid && me != fst.st_uid) {
+        return "file " + target + " belongs to another user in the sticky folder " + folder;
+    }
+    return {};
 }
 
 std::string shared_output(std::span<const Output> outputs) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,12 @@ namespace host {
 // The path a symbolic link chain ends at (path itself when it is no link);
 // the end need not exist. Returns an error message, empty on success.
 std::string resolve_links(const std::string& path, std::string& target);
+
+// The descriptor of this process that path leads to through its links
+// (/dev/stdout, /dev/fd/3, /proc/self/fd/1), if it does: an output there
+// goes into it as the shell opened it (after what a >> file holds), never
+// into a file put in its place.
+std::optional<int> own_descriptor(const std::string& path);
 
 // An output under way. Into a temporary file beside the target (path with
 // its links resolved), which commit() fsyncs and renames over the target;

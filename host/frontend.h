@@ -26,9 +26,10 @@ inline volatile std::sig_atomic_t caught = 0;
 inline void note(int signal_number) { caught = signal_number; }
 }  // namespace stop_detail
 
-// SIGINT and SIGTERM ask a run to stop as closing the window does: the
-// program stops at its next call to the host, the files asked for are still
-// written, and the status is 128 + the signal's number. A second one of the
+// SIGINT, SIGTERM and SIGHUP (the terminal gone) ask a run to stop as
+// closing the window does: the program stops at its next call to the host,
+// the files asked for are still written, and the status is 128 + the
+// signal's number. A second one of the
 // same signal ends the process at once. A signal ignored from the start (a
 // shell's background job, nohup) stays ignored.
 inline void catch_stop_signals() {
@@ -37,7 +38,7 @@ inline void catch_stop_signals() {
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a read of standard input that waits is cut short.
     action.sa_flags = static_cast<int>(SA_RESETHAND);
-    for (int signal_number : {SIGINT, SIGTERM}) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction before {};
         if (sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
         sigaction(signal_number, &action, nullptr);
@@ -49,6 +50,7 @@ inline std::optional<ProgramStopped> signal_stop() {
     switch (stop_detail::caught) {
     case SIGINT: return ProgramStopped{128 + SIGINT, "interrupted (SIGINT): program stopped"};
     case SIGTERM: return ProgramStopped{128 + SIGTERM, "terminated (SIGTERM): program stopped"};
+    case SIGHUP: return ProgramStopped{128 + SIGHUP, "hung up (SIGHUP): program stopped"};
     default: return std::nullopt;
     }
 }

@@ -196,8 +196,8 @@ std::string usage(std::string_view program_name) {
             "Exit status: the program's; 2 for a bad option, value, key script or state file,\n"
             "two outputs naming one file, a state file in use or that cannot be saved,\n"
             "or an output that could not be written; 130 for a closed window or SIGINT, 143 for\n"
-            "SIGTERM. A final key's character code can be any of these: the host's own cases\n"
-            "end with a message on standard error.\n";
+            "SIGTERM, 129 for SIGHUP. A final key's character code can be any of these: the\n"
+            "host's own cases end with a message on standard error.\n";
     return text;
 }
 

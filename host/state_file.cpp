@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -160,7 +161,8 @@ std::vector<uint8_t> encode_state(const machine::Machine& m, ConsoleCursor curso
     return std::move(w.out);
 }
 
-std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, ConsoleCursor& cursor) {
+std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, ConsoleCursor& cursor,
+                         uint64_t whole_size) {
     if (bytes.size() < sizeof kMagic || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
         return "not a fevergrid state file (no FGSTATE magic)";
     }
@@ -175,7 +177,8 @@ std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, Co
         return "truncated state file (" + std::to_string(bytes.size()) + " of " + std::to_string(expected) + " bytes)";
     }
     if (bytes.size() > expected) {
-        return "state file has " + std::to_string(bytes.size() - expected) + " trailing bytes";
+        return "state file has " + std::to_string(std::max<uint64_t>(whole_size, bytes.size()) - expected) +
+               " trailing bytes";
     }
     ConsoleCursor read_cursor;
     Reader check;
@@ -202,13 +205,15 @@ StateLoad load_state_file(const std::string& path, machine::Machine& m, ConsoleC
     std::vector<uint8_t> bytes(file_size(m, kStateVersion) + 1);
     std::size_t n = std::fread(bytes.data(), 1, bytes.size(), f);
     bool read_error = std::ferror(f) != 0;
+    struct stat st {};
+    uint64_t whole_size = ::fstat(fileno(f), &st) == 0 ? static_cast<uint64_t>(st.st_size) : 0;
     std::fclose(f);
     if (read_error) {
         error = "cannot read state file " + path + " (is it a regular file?)";
         return StateLoad::refused;
     }
     bytes.resize(n);
-    std::string why = decode_state(bytes, m, cursor);
+    std::string why = decode_state(bytes, m, cursor, whole_size);
     if (!why.empty()) {
         error = path + ": " + why;
         return StateLoad::refused;
@@ -226,6 +231,8 @@ std::string StateLock::acquire(const std::string& path) {
     std::string target;
     if (std::string why = resolve_links(path, target); !why.empty()) return "state file " + path + ": " + why;
     std::string shown = target == path ? path : path + " (a link to " + target + ")";
+    // Saved by a rename: never into a descriptor of the run (/dev/stdout).
+    if (own_descriptor(path)) return "state file " + path + " is not a regular file but a descriptor of the run";
     if (std::string why = cannot_replace(target); !why.empty()) {
         return "state file " + shown + " cannot be saved: " + why;
     }

@@ -29,8 +29,11 @@ std::vector<uint8_t> encode_state(const machine::Machine& m, ConsoleCursor curso
 
 // Pure: checks the whole of bytes first and loads nothing unless all of it
 // is good. Returns an error message, empty on success; byte positions in it
-// count from the start of the file.
-std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, ConsoleCursor& cursor);
+// count from the start of the file. bytes may be the file's beginning
+// only, one byte past the longest it may be, when whole_size gives its
+// length.
+std::string decode_state(std::span<const uint8_t> bytes, machine::Machine& m, ConsoleCursor& cursor,
+                         uint64_t whole_size = 0);
 
 enum class StateLoad { loaded, missing, refused };
 

@@ -174,7 +174,7 @@ Window::~Window() {
 bool Window::open(std::string& why_not) {
     SDL_LogGetOutputFunction(&saved_log_, &saved_log_data_);
     SDL_LogSetOutputFunction(log_to_stderr, program_.data());
-    // The host takes SIGINT and SIGTERM itself, to name them when they stop a run.
+    // The host takes SIGINT, SIGTERM and SIGHUP itself, to name them when they stop a run.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool display_found = false;
     bool opened = false;

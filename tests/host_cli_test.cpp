@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,8 @@ struct Refusal {
     const char* message;
 };
 
+void PrintTo(const Refusal& c, std::ostream* os) { *os << c.name; }
+
 class CliRefused : public Cli, public ::testing::WithParamInterface<Refusal> {};
 
 TEST_P(CliRefused, StatusTwoAndAMessageBeforeTheProgramRuns) {
@@ -270,6 +273,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{"ForeignState", {"--state", "{dir}/foreign.state", "args"}, "not a fevergrid state file"},
         Refusal{"UnwritableTrace", {"--trace", "{dir}/no/such/trace", "args"}, "/no/such/trace cannot be written"},
         Refusal{"AKeyScriptWithoutEnd", {"--keys", "/dev/zero", "args"}, "key script /dev/zero: too large"},
+        Refusal{"ATraceNameTooLong", {"--trace", "{dir}/" + std::string(256, 't'), "args"}, "File name too long"},
+        Refusal{"AStateFileThatIsADescriptor", {"--state", "/dev/stdout", "args"},
+                "is not a regular file but a descriptor of the run"},
         Refusal{"AnOutputGivenTwice", {"--screenshot", "{dir}/a", "--screenshot", "{dir}/b", "args"},
                 "option --screenshot is given twice"}),
     fgtest::RowName());
@@ -330,6 +336,8 @@ struct FileCase {
     const char* message;             // a piece of standard error, {dir} too; "" for none
     void (*check)(const fs::path& dir);
 };
+
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 class CliFiles : public Cli, public ::testing::WithParamInterface<FileCase> {};
 
@@ -462,6 +470,21 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"ADumpIntoAFileIsRefused", [](const fs::path& d, HeldLock&) { std::ofstream(d / "f") << "keep"; },
                  {"--dump", "{dir}/f/d", "args"}, 2, "dump folder {dir}/f/d cannot be written",
                  [](const fs::path& d) { EXPECT_EQ(read((d / "f").string()), "keep"); }},
+        FileCase{"AnOverlongStateFileSaysByHowMuch",
+                 [](const fs::path& d, HeldLock&) {
+                     std::vector<uint8_t> b = fgtest::state_v1_fixture();
+                     b.resize(b.size() + 100);
+                     put_bytes(d / "s", b);
+                 },
+                 {"--state", "{dir}/s", "args"}, 2, "state file has 100 trailing bytes",
+                 [](const fs::path& d) { EXPECT_EQ(fs::file_size(d / "s"), fgtest::kStateV1Size + 100); }},
+        FileCase{"ADumpThroughALinkToAFolderNotMadeYet",
+                 [](const fs::path& d, HeldLock&) { fs::create_symlink("made/later", d / "dl"); },
+                 {"--dump", "{dir}/dl", "args"}, 0, "",
+                 [](const fs::path& d) {
+                     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(d / "dl")));
+                     EXPECT_EQ(fs::file_size(d / "made" / "later" / "gvram.bin"), 524288u);
+                 }},
         FileCase{"EveryOutputMayGoToTheNullDevice", [](const fs::path&, HeldLock&) {},
                  {"--keys", "/dev/null", "--trace", "/dev/null", "--screenshot", "/dev/null", "args"}, 0, "",
                  [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d)); }}),
@@ -485,6 +508,8 @@ struct Clash {
     const char* first;                      // the two options the message names
     const char* second;
 };
+
+void PrintTo(const Clash& c, std::ostream* os) { *os << c.name; }
 
 class CliOutputsClash : public Cli, public ::testing::WithParamInterface<Clash> {};
 
@@ -560,6 +585,20 @@ TEST_F(Cli, AScreenshotToStandardOutputAppendsWhereTheShellAppends) {
                                              fgtest::binary_path("tests/fg_probe"), file("log")});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(read(file("log")).substr(0, 12), "old\n\x89PNG\r\n\x1a\n");
+}
+
+// A descriptor open for reading only cannot take a picture: told before
+// the run, not after it.
+TEST_F(Cli, AScreenshotIntoADescriptorOpenForReadingIsRefused) {
+    write("f", "keep");
+    auto r = fgtest::run_process("/bin/sh", {"-c", "exec \"$0\" --screenshot /dev/fd/9 args 9<\"$1\"",
+                                             fgtest::binary_path("tests/fg_probe"), file("f")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("screenshot /dev/fd/9 cannot be written: descriptor 9 is open for reading only"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read(file("f")), "keep");
 }
 
 // A file size limit (ulimit -f) fails the save with a message, not the run

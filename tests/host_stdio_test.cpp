@@ -223,7 +223,8 @@ TEST_P(EndlessAnswerLine, ASignalStopsTheRunAndItsFilesAreWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndlessAnswerLine,
                          ::testing::Values(EndlessCase{"Sigint", SIGINT, "interrupted (SIGINT): program stopped"},
-                                           EndlessCase{"Sigterm", SIGTERM, "terminated (SIGTERM): program stopped"}),
+                                           EndlessCase{"Sigterm", SIGTERM, "terminated (SIGTERM): program stopped"},
+                                           EndlessCase{"Sighup", SIGHUP, "hung up (SIGHUP): program stopped"}),
                          fgtest::RowName());
 
 // ---- A closed standard error -----------------------------------------------
