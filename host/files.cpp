@@ -71,30 +71,24 @@ std::string write_all(int fd, std::span<const uint8_t> bytes) {
     return {};
 }
 
-}  // namespace
-
-std::optional<int> own_descriptor(const std::string& path) {
-    static const fs::path kFdFolder = "/proc/" + std::to_string(::getpid()) + "/fd";
+// Follows the chain of symbolic links from path to the first name that is
+// no link, or to the first that stop_at takes. Returns an error message,
+// empty on success.
+template <typename StopAt>
+std::string walk_links(const std::string& path, fs::path& end, StopAt stop_at) {
     fs::path p(path);
     for (int hops = 0; hops <= kMaxLinks; ++hops) {
         std::error_code ec;
-        fs::path folder = fs::canonical(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec);
-        if (!ec && folder == kFdFolder) {
-            int fd = 0;
-            std::string name = p.filename().string();
-            auto [end, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
-            if (err == std::errc{} && end == name.data() + name.size()) return fd;
-            return std::nullopt;
+        if (stop_at(p) || !fs::is_symlink(fs::symlink_status(p, ec))) {
+            end = p;
+            return {};
         }
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) return std::nullopt;
         fs::path to = fs::read_symlink(p, ec);
-        if (ec) return std::nullopt;
+        if (ec) return ec.message();
         p = to.is_absolute() ? to : p.parent_path() / to;
     }
-    return std::nullopt;
+    return std::strerror(ELOOP);
 }
-
-namespace {
 
 // A pipe, a device or a descriptor of ours: nothing can take its place.
 bool written_in_place(const std::string& path) {
@@ -106,18 +100,25 @@ bool written_in_place(const std::string& path) {
 }  // namespace
 
 std::string resolve_links(const std::string& path, std::string& target) {
-    fs::path p(path);
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    fs::path end;
+    std::string why = walk_links(path, end, [](const fs::path&) { return false; });
+    if (why.empty()) target = end.string();
+    return why;
+}
+
+std::optional<int> own_descriptor(const std::string& path) {
+    const fs::path fd_folder = "/proc/" + std::to_string(::getpid()) + "/fd";
+    auto in_fd_folder = [&](const fs::path& p) {
         std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(p, ec))) {
-            target = p.string();
-            return {};
-        }
-        fs::path to = fs::read_symlink(p, ec);
-        if (ec) return ec.message();
-        p = to.is_absolute() ? to : p.parent_path() / to;
-    }
-    return std::strerror(ELOOP);
+        return fs::canonical(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec) == fd_folder && !ec;
+    };
+    fs::path end;
+    if (!walk_links(path, end, in_fd_folder).empty() || !in_fd_folder(end)) return std::nullopt;
+    int fd = 0;
+    std::string name = end.filename().string();
+    auto [stop, err] = std::from_chars(name.data(), name.data() + name.size(), fd);
+    if (err != std::errc{} || stop != name.data() + name.size()) return std::nullopt;
+    return fd;
 }
 
 OutputFile::~OutputFile() {
