@@ -90,9 +90,8 @@ std::string walk_links(const std::string& path, fs::path& end, StopAt stop_at) {
     return std::strerror(ELOOP);
 }
 
-// A pipe, a device or a descriptor of ours: nothing can take its place.
-bool written_in_place(const std::string& path) {
-    if (own_descriptor(path)) return true;
+// A pipe or a device: nothing can take its place.
+bool special_file(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
@@ -132,7 +131,7 @@ std::string OutputFile::open(const std::string& path) {
         fd_ = ::fcntl(*fd, F_DUPFD_CLOEXEC, 0);
         return fd_ < 0 ? path + ": " + std::strerror(errno) : std::string();
     }
-    if (written_in_place(path)) {
+    if (special_file(path)) {
         fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
         return fd_ < 0 ? path + ": " + std::strerror(errno) : std::string();
     }
@@ -193,7 +192,7 @@ std::string cannot_write(const std::string& path) {
         if ((flags & O_ACCMODE) == O_RDONLY) return "descriptor " + std::to_string(*fd) + " is open for reading only";
         return {};
     }
-    if (written_in_place(path)) return {};
+    if (special_file(path)) return {};
     std::string target;
     if (std::string why = resolve_links(path, target); !why.empty()) return why;
     return cannot_replace(target);
@@ -202,22 +201,14 @@ std::string cannot_write(const std::string& path) {
 std::string cannot_make_folder(const std::string& dir) {
     std::string target;
     if (std::string why = resolve_links(dir, target); !why.empty()) return why;
+    // The folder, or where it is made at exit with the folders above it,
+    // the nearest one there.
+    fs::path up = target;
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISDIR(st.st_mode)) return target + " is not a folder";
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
-            return "folder " + target + " is not writable: " + std::strerror(errno);
-        }
-        return {};
-    }
-    // Made at exit, with the folders above it: the nearest one there must
-    // take it.
-    std::error_code ec;
-    fs::path up = fs::absolute(fs::path(target), ec).lexically_normal();
-    if (ec) return ec.message();
     while (::stat(up.c_str(), &st) != 0) {
-        if (!up.has_relative_path()) return std::strerror(errno);
-        up = up.parent_path();
+        fs::path above = up.has_parent_path() ? up.parent_path() : fs::path(".");
+        if (above == up) return up.string() + ": " + std::strerror(errno);
+        up = above;
     }
     if (!S_ISDIR(st.st_mode)) return up.string() + " is not a folder";
     if (::faccessat(AT_FDCWD, up.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
